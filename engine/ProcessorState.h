@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// Reading the processor state that hosts, the undo history and binary preset files hand back.
+//
+// The framework's binary value-tree reader trusts its input: almost any bytes whose first byte is
+// not zero read as a "valid" tree, truncated data reads as a partial tree, and a corrupt child
+// count can make it reserve gigabytes. This reader walks the bytes within their bounds first and
+// only then lets the framework build the tree.
+namespace ProcessorState
+{
+// The tree held in data, or an invalid tree when the bytes are not a complete, well-formed
+// binary value tree with at least one "PARAM" child whose "id" names one of the parameters.
+juce::ValueTree read (const void* data, size_t sizeInBytes);
+
+// Whether the bytes are a complete, well-formed binary value tree (no check of its content).
+bool isWellFormedBinaryTree (const void* data, size_t sizeInBytes);
+} // namespace ProcessorState

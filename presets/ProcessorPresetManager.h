@@ -1,0 +1,6 @@
+#pragma once
+
+// Keeps the preset folder and reads and writes preset files (not yet written).
+class ProcessorPresetManager
+{
+};

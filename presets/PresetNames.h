@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Rules shared by everything that turns outside text (a typed name, a name stored in a preset, a
+// favourites entry) into a file below the preset folder, and by every listing of that folder.
+
+// True when the name can be used as one file name on Windows and Linux alike without naming
+// another folder, a device or a hidden file: not empty, not "." or "..", no leading '~', no '/',
+// '\\', ':', control characters or any of <>"|?*, no trailing dot or space, and not one of the
+// Windows device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9), with or without an extension, in any
+// letter case.
+bool isSafePresetName (const juce::String& name);
+
+// True when the target's parent folder is the preset root or lies below it, judged on the path as
+// written: a path with a "." or ".." step is refused. Symbolic links the user made inside the
+// root are trusted, as they are a deliberate choice, not outside input.
+bool isInsidePresetFolder (const juce::File& target, const juce::File& presetRoot);
+
+// True when the target is a place the preset manager may write or delete: a safe file name that
+// ends in the preset extension, inside the preset root.
+bool isWritablePresetTarget (const juce::File& target, const juce::File& presetRoot, const juce::String& extension);
+
+// One extension rule for every listing: ".qvp", ".QVP" and ".Qvp" are all presets.
+bool hasPresetExtension (const juce::File& file, const juce::String& extension);
+
+// The direct children of one folder: preset files and sub-folders, each sorted by full path
+// compared case-insensitively. Sub-folders that lead back to one of their own ancestors through a
+// symbolic link are left out, so a recursive walk over the listings always ends.
+struct PresetFolderListing
+{
+    juce::Array<juce::File> presetFiles;
+    juce::Array<juce::File> folders;
+};
+
+PresetFolderListing listPresetFolder (const juce::File& folder, const juce::String& extension);
+
+// How deep any recursive walk below the preset root goes; deeper folders are not listed.
+inline constexpr int maxPresetFolderDepth = 16;
+
+// Writes text as UTF-8 without a byte-order mark and with CR LF line ends, through a temporary
+// sibling that replaces the target only when everything was written. A failure leaves the old
+// file as it was.
+bool replaceFileWithText (const juce::File& target, const juce::String& text);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdint>
+
+// Shows the frame of a vertical film strip that a value written elsewhere (another thread
+// included) selects, stretched to the component, repainting 30 times a second once it has a
+// strip.
+class FilmStripComponent : public juce::Component, private juce::Timer
+{
+public:
+    // valueSource is read, never written, and must outlive the component; null shows nothing.
+    FilmStripComponent (const std::atomic<float>* valueSource, float opacity);
+    ~FilmStripComponent() override;
+
+    void setFilmStrip (juce::Image image, std::uint64_t frameCount);
+
+    void paint (juce::Graphics&) override;
+
+    bool isPolling() const noexcept { return isTimerRunning(); }
+
+private:
+    void timerCallback() override;
+
+    const std::atomic<float>* valueSource;
+    juce::Image filmStrip;
+    std::uint64_t numFrames = 0;
+    float opacity;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmStripComponent)
+};
+
+// The two needle VU meters: left channel on top, right below, each showing the RMS value of
+// its channel's pair (VU value first, RMS value second).
+class MeterComponent : public juce::Component
+{
+public:
+    MeterComponent (const std::atomic<float>* leftPair, const std::atomic<float>* rightPair);
+    ~MeterComponent() override;
+
+    void resized() override;
+
+    static constexpr std::uint64_t needleFrames = 76;
+
+    FilmStripComponent& getLeftStrip() noexcept { return leftStrip; }
+    FilmStripComponent& getRightStrip() noexcept { return rightStrip; }
+
+private:
+    const std::atomic<float>* leftPair;
+    const std::atomic<float>* rightPair;
+    FilmStripComponent leftStrip;
+    FilmStripComponent rightStrip;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterComponent)
+};

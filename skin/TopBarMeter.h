@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MorvaneAudioProcessor;
+
+// The two-bar level meter of the top bar, -48 dB to 0 dB: the bars follow the RMS levels, the
+// ticks the held VU peaks. Polls the processor 30 times a second.
+class TopBarMeter : public juce::Component, private juce::Timer
+{
+public:
+    explicit TopBarMeter (MorvaneAudioProcessor& processor);
+    ~TopBarMeter() override;
+
+    void paint (juce::Graphics&) override;
+
+    // One poll of the processor's meter values: what the timer does on every tick.
+    void timerCallback() override;
+
+    float getLevelLeft() const noexcept { return levelLeft; }
+    float getLevelRight() const noexcept { return levelRight; }
+    float getPeakLeft() const noexcept { return peakLeft; }
+    float getPeakRight() const noexcept { return peakRight; }
+
+private:
+    MorvaneAudioProcessor* processor;
+    float levelLeft = 0.0f;
+    float levelRight = 0.0f;
+    float peakLeft = 0.0f;
+    float peakRight = 0.0f;
+    int peakHoldLeft = 0;
+    int peakHoldRight = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopBarMeter)
+};

@@ -4,6 +4,52 @@
 #include "engine/ProcessorState.h"
 #include "presets/ProcessorPresetManager.h"
 
+namespace
+{
+constexpr float lowPassBypassHz = 20000.0f;
+constexpr float highPassBypassHz = 20.0f;
+constexpr double gainRampSeconds = 0.02;
+constexpr int rmsWindowMs = 300;
+constexpr float twoOverPi = 0.63661975f;
+constexpr float pi = 3.14159274f;
+
+// The VU followers see the output 3.5 dB down, where a full-scale signal pins the needle.
+constexpr float vuHeadroom = 1.5f;
+
+// The inline compressor: a fast peak detector feeding a 6 dB soft knee into 8:1, with the
+// reduction bent towards a 12 dB ceiling and a fixed share of the drive made up again.
+constexpr float compressorAttackSeconds = 0.0008f;
+constexpr float compressorReleaseSeconds = 0.05f;
+constexpr float compressorDrivePerStep = 3.6f;   // dB of drive per unit of the knob
+constexpr float compressorMakeupShare = 0.26f;   // of the drive, in dB
+constexpr float compressorKneeDb = 3.0f;         // half the knee width
+constexpr float compressorSlope = 0.875f;        // 1 - 1/8
+constexpr float compressorCeilingDb = 11.0f;     // beyond the first dB
+constexpr float compressorFloorDb = -96.0f;
+constexpr float compressorEnvelopeFloor = 1e-10f;
+
+float clampedLevelDb (float envelope)
+{
+    return envelope > 0.0f ? juce::jmax (20.0f * std::log10 (envelope), compressorFloorDb)
+                           : compressorFloorDb;
+}
+
+float compressorGainDb (float excessDb)
+{
+    float gainDb = 0.0f;
+    if (excessDb >= compressorKneeDb)
+        gainDb = -compressorSlope * excessDb;
+    else if (excessDb > -compressorKneeDb)
+        gainDb = -compressorSlope * (excessDb + compressorKneeDb) * (excessDb + compressorKneeDb)
+                 / (4.0f * compressorKneeDb);
+
+    if (gainDb < -1.0f)
+        gainDb = -1.0f - compressorCeilingDb * std::tanh ((-1.0f - gainDb) / compressorCeilingDb);
+
+    return gainDb;
+}
+} // namespace
+
 MorvaneAudioProcessor::MorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -13,17 +59,275 @@ MorvaneAudioProcessor::MorvaneAudioProcessor()
 
     valueTreeState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "TapeMachine",
                                                                            generateLayout());
+
+    namespace id = ParameterIds;
+    const auto find = [this] (const char* parameterId)
+    { return valueTreeState->getRawParameterValue (parameterId); };
+    for (size_t type = 0; type < std::size (raw.types); ++type)
+        raw.types[type] = find (id::types[type]);
+    raw.power = find (id::power);
+    raw.gainLock = find (id::gainLock);
+    raw.speed = find (id::speed);
+    raw.crosstalk = find (id::crosstalk);
+    raw.bias = find (id::bias);
+    raw.lowPass = find (id::lowPass);
+    raw.highPass = find (id::highPass);
+    raw.inputGain = find (id::inputGain);
+    raw.outputGain = find (id::outputGain);
+    raw.comp = find (id::comp);
+    raw.oversampling = find (id::oversampling);
 }
 
 MorvaneAudioProcessor::~MorvaneAudioProcessor() = default;
 
 const juce::String MorvaneAudioProcessor::getName() const { return "Tavorine"; }
 
-void MorvaneAudioProcessor::prepareToPlay (double, int) {}
+void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto sr = (float) sampleRate;
+    preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlockSize,
+                                        (juce::uint32) getTotalNumOutputChannels() };
 
-void MorvaneAudioProcessor::releaseResources() {}
+    cachedOversamplingIndex = juce::roundToInt (raw.oversampling->load());
 
-void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+    lowPassFilter.reset();
+    lowPassFilter.prepare (spec);
+    highPassFilter.reset();
+    highPassFilter.prepare (spec);
+
+    compressorAttackCoefficient = 1.0f - std::exp (-1.0f / (compressorAttackSeconds * sr));
+    compressorReleaseCoefficient = 1.0f - std::exp (-1.0f / (compressorReleaseSeconds * sr));
+    compressorChannels = {};
+
+    rmsMeterLeft.prepare (sr, (float) maximumExpectedSamplesPerBlock, rmsWindowMs);
+    rmsMeterRight.prepare (sr, (float) maximumExpectedSamplesPerBlock, rmsWindowMs);
+
+    if (vuFollowerLeft != nullptr && vuFollowerRight != nullptr)
+    {
+        vuFollowerLeft->reset (sr);
+        vuFollowerRight->reset (sr);
+    }
+    else
+    {
+        vuFollowerLeft = std::make_unique<VuFollower> (sr);
+        vuFollowerRight = std::make_unique<VuFollower> (sr);
+    }
+
+    tapeBank.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    crosstalk.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    setLatencySamples (tapeBank.getActiveEngine().getLatency());
+
+    // Start from the parameters' values rather than from the framework's defaults, so that a
+    // fresh instance neither fades in from silence nor sweeps an engaged filter from 200 Hz.
+    applySettings (readSettings());
+    lowPassFilter.reset();
+    highPassFilter.reset();
+
+    inputGain.prepare (spec);
+    outputGain.prepare (spec);
+    inputGain.setRampDurationSeconds (gainRampSeconds);
+    outputGain.setRampDurationSeconds (gainRampSeconds);
+
+    isPrepared = true;
+}
+
+void MorvaneAudioProcessor::releaseResources()
+{
+    isPrepared = false;
+    lowPassFilter.reset();
+    highPassFilter.reset();
+}
+
+MorvaneAudioProcessor::BlockSettings MorvaneAudioProcessor::readSettings()
+{
+    BlockSettings settings {};
+    settings.power = isOn (raw.power);
+    settings.gainLock = isOn (raw.gainLock);
+    settings.crosstalk = raw.crosstalk->load();
+    settings.bias = raw.bias->load();
+    settings.lowPass = raw.lowPass->load();
+    settings.highPass = raw.highPass->load();
+    settings.inputGainDb = raw.inputGain->load();
+    settings.outputGainDb = raw.outputGain->load();
+    settings.comp = raw.comp->load();
+    settings.invert = isOn (raw.types[3]) || isOn (raw.types[4]) || isOn (raw.types[5]);
+    return settings;
+}
+
+void MorvaneAudioProcessor::applySettings (const BlockSettings& settings)
+{
+    inputGain.setGainDecibels (settings.inputGainDb);
+    outputGain.setGainDecibels (settings.gainLock ? settings.outputGainDb - settings.inputGainDb
+                                                  : settings.outputGainDb);
+
+    lowPassFilter.setMode (juce::dsp::LadderFilterMode::LPF12);
+    highPassFilter.setMode (juce::dsp::LadderFilterMode::HPF12);
+    lowPassFilter.setCutoffFrequencyHz (settings.lowPass);
+    lowPassFilter.setResonance (0.0f);
+    highPassFilter.setCutoffFrequencyHz (settings.highPass);
+    highPassFilter.setResonance (0.0f);
+}
+
+void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (! isPrepared)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto channel = ins; channel < juce::jmin (outs, buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const auto oversamplingIndex = juce::roundToInt (raw.oversampling->load());
+    if (oversamplingIndex != cachedOversamplingIndex)
+    {
+        setLatencySamples (tapeBank.getActiveEngine().getLatency());
+        cachedOversamplingIndex = oversamplingIndex;
+    }
+
+    const auto settings = readSettings();
+    crosstalk.setAmount (settings.crosstalk);
+
+    const int speed = isOn (raw.speed) ? 1 : 0;
+    for (int type = 0; type < TapeImpulseBank::numTypes; ++type)
+        if (isOn (raw.types[type]))
+            tapeBank.selectMachine (type, speed);
+
+    applySettings (settings);
+
+    if (! settings.power)
+        return;
+
+    // Hosts may send blocks longer than they announced; the stages then run over consecutive
+    // pieces of the prepared size, views of the host buffer with nothing copied. A block of no
+    // samples still runs once, so that a pending machine switch completes.
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), outs);
+    int start = 0;
+    do
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start, length);
+        processChain (piece, settings);
+        start += length;
+    } while (start < numSamples);
+
+    updateMeters (buffer, numChannels);
+}
+
+void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings)
+{
+    juce::dsp::AudioBlock<float> audio (block);
+    const juce::dsp::ProcessContextReplacing<float> context (audio);
+
+    inputGain.process (context);
+
+    if (settings.lowPass < lowPassBypassHz)
+        lowPassFilter.process (context);
+    if (settings.highPass > highPassBypassHz)
+        highPassFilter.process (context);
+
+    applyPolarityAndBias (block, settings);
+
+    if (settings.comp > 0.01f)
+        applyCompressor (block, settings.comp);
+
+    tapeBank.process (block);
+    crosstalk.process (block);
+    outputGain.process (context);
+}
+
+void MorvaneAudioProcessor::applyPolarityAndBias (juce::AudioBuffer<float>& block, const BlockSettings& settings)
+{
+    const float drive = 1.0f + 10.0f * settings.bias;
+    const bool saturate = drive > 1.0f;
+    if (! settings.invert && ! saturate)
+        return;
+
+    // atan (drive x) / drive: the slope at zero stays 1 whatever the drive.
+    const float scale = pi / (drive + drive);
+    const auto numSamples = block.getNumSamples();
+
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getWritePointer (channel);
+        if (settings.invert)
+            juce::FloatVectorOperations::negate (samples, samples, numSamples);
+
+        if (saturate)
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = std::atan (drive * samples[i]) * twoOverPi * scale;
+    }
+}
+
+void MorvaneAudioProcessor::applyCompressor (juce::AudioBuffer<float>& block, float comp)
+{
+    const float driveDb = compressorDrivePerStep * comp;
+    const float makeup = juce::Decibels::decibelsToGain (compressorMakeupShare * driveDb);
+    const auto numSamples = block.getNumSamples();
+
+    for (int channel = 0; channel < juce::jmin (block.getNumChannels(), 2); ++channel)
+    {
+        auto& state = compressorChannels[(size_t) channel];
+        auto* samples = block.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float level = std::abs (samples[i]);
+            const float coefficient = level > state.envelope
+                                          ? compressorAttackCoefficient
+                                          : compressorReleaseCoefficient
+                                                / juce::jlimit (0.5f, 4.0f, 1.0f + 0.15f * state.gainReductionDb);
+            state.envelope = juce::jmax (state.envelope + (level - state.envelope) * coefficient,
+                                         compressorEnvelopeFloor);
+
+            const float gainDb = compressorGainDb (clampedLevelDb (state.envelope) + driveDb);
+            state.gainReductionDb = -gainDb;
+            samples[i] = samples[i] * juce::Decibels::decibelsToGain (gainDb) * makeup;
+        }
+    }
+}
+
+void MorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const bool stereo = numChannels >= 2;
+
+    if (numChannels > 0)
+    {
+        const auto* left = buffer.getReadPointer (0);
+        const auto* right = buffer.getReadPointer (stereo ? 1 : 0);
+        float vuL = vuLeft().load(), vuR = vuRight().load();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            vuL = vuFollowerLeft->process (left[i] / vuHeadroom);
+            vuR = vuFollowerRight->process (right[i] / vuHeadroom);
+        }
+        vuLeft() = vuL;
+        vuRight() = vuR;
+    }
+
+    const auto blockLevel = [&] (int channel)
+    { return numSamples > 0 && channel < numChannels ? buffer.getRMSLevel (channel, 0, numSamples) : 0.0f; };
+
+    const float leftLevel = blockLevel (0);
+    const float rightLevel = stereo ? blockLevel (1) : leftLevel;
+    rmsMeterLeft.push (leftLevel);
+    rmsMeterRight.push (rightLevel);
+    rmsLeft() = rmsMeterLeft.getRms();
+    rmsRight() = rmsMeterRight.getRms();
+}
+
+float MorvaneAudioProcessor::taperCurve (double x)
+{
+    const double y = 0.000265126 + 0.394114196 * x + 1.47376001 * x * x - 2.78455901 * std::pow (x, 3.0)
+                     + 3.74443603 * std::pow (x, 4.0) - 1.82859302 * std::pow (x, 5.0);
+    return (float) juce::jlimit (0.0, 1.0, y);
+}
 
 double MorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool MorvaneAudioProcessor::acceptsMidi() const { return false; }

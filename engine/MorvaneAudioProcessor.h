@@ -3,6 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/CrosstalkProcessor.h"
+#include "engine/FetCompressor.h"
+#include "engine/LevelFollowers.h"
+#include "engine/TapeImpulseBank.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -47,6 +52,9 @@ public:
 
     static juce::File getDefaultPresetFolder();
 
+    // A loudness taper for knob displays, kept for a future control; nothing calls it.
+    static float taperCurve (double x);
+
     // Meter values, written by the audio thread after every processed block and read by the
     // meters on the message thread. They stay side by side in this order: the VU meter reads
     // each channel's pair (VU value, then RMS value) from one address.
@@ -60,14 +68,60 @@ public:
     const std::atomic<float>* leftMeterPair() const { return &meterValues[vuLeftIndex]; }
     const std::atomic<float>* rightMeterPair() const { return &meterValues[vuRightIndex]; }
 
+    // A compressor engine kept beside the chain for a later model; nothing runs it.
+    HVCompEngine::Compressor::Fet<float> fetCompressor;
+
     // The choice list of "os"; the editor's oversampling box takes its items from it.
     juce::StringArray oversamplingChoices;
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout generateLayout();
 
+    // The parameter values of one host block, read before any sample is processed.
+    struct BlockSettings
+    {
+        float bias, comp, crosstalk, lowPass, highPass, inputGainDb, outputGainDb;
+        bool power, gainLock, invert;
+    };
+
+    struct CompressorChannelState
+    {
+        float envelope = 0.0f;
+        float gainReductionDb = 0.0f;
+    };
+
+    BlockSettings readSettings();
+    void applySettings (const BlockSettings& settings);
+    void processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings);
+    void applyPolarityAndBias (juce::AudioBuffer<float>& block, const BlockSettings& settings);
+    void applyCompressor (juce::AudioBuffer<float>& block, float comp);
+    void updateMeters (const juce::AudioBuffer<float>& buffer, int numChannels);
+    bool isOn (std::atomic<float>* parameter) const { return parameter->load() >= 0.5f; }
+
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     std::unique_ptr<ProcessorPresetManager> presetManager;
+
+    juce::dsp::LadderFilter<float> lowPassFilter, highPassFilter;
+    std::atomic<bool> isPrepared { false };
+    std::array<CompressorChannelState, 2> compressorChannels {};
+    float compressorAttackCoefficient = 0.0f, compressorReleaseCoefficient = 0.0f;
+    int cachedOversamplingIndex = -1;
+    std::unique_ptr<VuFollower> vuFollowerLeft, vuFollowerRight;
+    RmsMeter rmsMeterLeft, rmsMeterRight;
+    juce::dsp::Gain<float> inputGain, outputGain;
+    TapeImpulseBank tapeBank;
+    CrosstalkProcessor crosstalk;
+
+    // The stages are sized for this many samples; longer host blocks run in pieces of it.
+    int preparedBlockSize = 0;
+
+    // The parameters' raw values, found once after the tree exists.
+    struct RawParameters
+    {
+        std::atomic<float>* types[6] {};
+        std::atomic<float> *power {}, *gainLock {}, *speed {}, *crosstalk {}, *bias {}, *lowPass {},
+            *highPass {}, *inputGain {}, *outputGain {}, *comp {}, *oversampling {};
+    } raw;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvaneAudioProcessor)
 };

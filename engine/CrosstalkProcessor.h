@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Lets the channels bleed into each other: every channel is blended with the mono sum at gains
+// whose squares add up to one, so the blend keeps the power of uncorrelated material.
+class CrosstalkProcessor
+{
+public:
+    CrosstalkProcessor() = default;
+
+    // Audio thread, every block. A change is ramped over the next processed block.
+    void setAmount (float newAmount);
+
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    // In place, one or two channels, no longer than the prepared maximum block size.
+    void process (juce::AudioBuffer<float>& buffer);
+
+    float getAmount() const { return amount; }
+
+private:
+    float amount = 0.0f;
+    float previousAmount = 0.0f;
+    juce::AudioBuffer<float> monoBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE (CrosstalkProcessor)
+};

@@ -1,0 +1,3 @@
+#include "engine/FetCompressor.h"
+
+template class HVCompEngine::Compressor::Fet<float>;

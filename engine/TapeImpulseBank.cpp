@@ -1,0 +1,178 @@
+#include "engine/TapeImpulseBank.h"
+
+#include "BinaryData.h"
+
+#include <cmath>
+
+namespace
+{
+using Stereo = juce::dsp::Convolution::Stereo;
+using Trim = juce::dsp::Convolution::Trim;
+using Normalise = juce::dsp::Convolution::Normalise;
+
+struct MachineRow
+{
+    int type, speed;
+    const char* data;
+    int dataSize;
+    Stereo stereo;
+    Trim trim;
+    size_t size; // frames read from the file; 0 reads all of it
+    Normalise normalise;
+    float preGain, postGain;
+};
+
+// The voicing of each machine. Types C and E convolve with only the first 2 frames of their
+// files and type F with the first 10: those machines are mostly saturation and shelf.
+const MachineRow machineTable[] = {
+    { 0, 0, BinaryData::typeA_75_ir_wav, BinaryData::typeA_75_ir_wavSize, Stereo::yes, Trim::no, 0, Normalise::no, 0.18f, 1.9f },
+    { 1, 0, BinaryData::typeB_gain4_2_wav, BinaryData::typeB_gain4_2_wavSize, Stereo::no, Trim::yes, 0, Normalise::yes, 1.8f, 5.7f },
+    { 2, 0, BinaryData::TypeC_IR_7_5_wav, BinaryData::TypeC_IR_7_5_wavSize, Stereo::yes, Trim::yes, 2, Normalise::yes, 4.5f, 2.7f },
+    { 3, 0, BinaryData::TypeD_3_34_ips_2_wav, BinaryData::TypeD_3_34_ips_2_wavSize, Stereo::yes, Trim::yes, 0, Normalise::yes, 1.5f, 4.4f },
+    { 4, 0, BinaryData::typeE_k20_6_dc_96_wav, BinaryData::typeE_k20_6_dc_96_wavSize, Stereo::no, Trim::yes, 2, Normalise::yes, 1.5f, 7.9f },
+    { 5, 0, BinaryData::typeF_7_5__96_wav, BinaryData::typeF_7_5__96_wavSize, Stereo::yes, Trim::no, 10, Normalise::yes, 3.0f, 3.0f },
+    { 0, 1, BinaryData::typeA_15_ir_wav, BinaryData::typeA_15_ir_wavSize, Stereo::yes, Trim::yes, 0, Normalise::yes, 0.9f, 12.0f },
+    { 1, 1, BinaryData::typeB_gain1_2_wav, BinaryData::typeB_gain1_2_wavSize, Stereo::no, Trim::yes, 0, Normalise::no, 1.5f, 2.4f },
+    { 2, 1, BinaryData::TypeC_IR_15a_wav, BinaryData::TypeC_IR_15a_wavSize, Stereo::no, Trim::yes, 2, Normalise::yes, 1.5f, 8.9f },
+    { 3, 1, BinaryData::TypeD_7_12_ips_2_wav, BinaryData::TypeD_7_12_ips_2_wavSize, Stereo::yes, Trim::yes, 0, Normalise::yes, 1.5f, 5.6f },
+    { 4, 1, BinaryData::typeE_k20_6_dc_96_30ips_wav, BinaryData::typeE_k20_6_dc_96_30ips_wavSize, Stereo::no, Trim::yes, 2, Normalise::yes, 1.5f, 7.9f },
+    { 5, 1, BinaryData::typeF_3_75_96_wav, BinaryData::typeF_3_75_96_wavSize, Stereo::yes, Trim::yes, 10, Normalise::yes, 1.5f, 5.8f },
+};
+
+constexpr float twoOverPi = 0.63661975f;
+constexpr float butterworthQ = 0.70710677f;
+constexpr double dcBlockerHz = 10.0;
+
+juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer)
+{
+    return juce::dsp::AudioBlock<float> (buffer);
+}
+
+// A buffer that refers to the first channels and samples of another one without copying.
+juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+{
+    return juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), numChannels, 0, numSamples);
+}
+} // namespace
+
+TapeImpulseEngine::TapeImpulseEngine (int type, int speed)
+{
+    for (const auto& row : machineTable)
+    {
+        if (row.type != type || row.speed != speed)
+            continue;
+
+        convolution.loadImpulseResponse (row.data, (size_t) row.dataSize, row.stereo, row.trim,
+                                         row.size, row.normalise);
+        preGain = row.preGain;
+        postGain = row.postGain;
+    }
+}
+
+void TapeImpulseEngine::prepare (double sampleRate, int maximumBlockSize)
+{
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 };
+    convolution.prepare (spec);
+    *lowShelf.state = *juce::dsp::IIR::Coefficients<float>::makeLowShelf (sampleRate, shelfFrequency,
+                                                                          butterworthQ, shelfGain);
+    lowShelf.prepare (spec);
+}
+
+void TapeImpulseEngine::process (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples == 0)
+        return;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = std::atan (samples[i] * preGain) * twoOverPi;
+    }
+
+    auto block = blockOf (buffer);
+    lowShelf.process (juce::dsp::ProcessContextReplacing<float> (block));
+    convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+    block.multiplyBy (postGain);
+}
+
+int TapeImpulseEngine::getLatency() const { return convolution.getLatency(); }
+
+void TapeImpulseEngine::reset()
+{
+    convolution.reset();
+    lowShelf.reset();
+}
+
+TapeImpulseBank::TapeImpulseBank()
+    : engines { TapeImpulseEngine (0, 0), TapeImpulseEngine (1, 0), TapeImpulseEngine (2, 0),
+                TapeImpulseEngine (3, 0), TapeImpulseEngine (4, 0), TapeImpulseEngine (5, 0),
+                TapeImpulseEngine (0, 1), TapeImpulseEngine (1, 1), TapeImpulseEngine (2, 1),
+                TapeImpulseEngine (3, 1), TapeImpulseEngine (4, 1), TapeImpulseEngine (5, 1) }
+{
+}
+
+void TapeImpulseBank::selectMachine (int type, int speed)
+{
+    if (type >= 0 && type < numTypes && speed >= 0 && speed < numSpeeds)
+        activeIndex = indexOf (type, speed);
+}
+
+void TapeImpulseBank::prepare (double sampleRate, int maximumBlockSize)
+{
+    for (auto& engine : engines)
+        engine.prepare (sampleRate, maximumBlockSize);
+
+    previousIndex = activeIndex;
+
+    const auto fadeLength = juce::jmax (1, maximumBlockSize);
+    if (fadeBuffer.getNumChannels() != 2 || fadeBuffer.getNumSamples() != fadeLength)
+        fadeBuffer.setSize (2, fadeLength);
+
+    *highPass.state = *juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, dcBlockerHz);
+    highPass.prepare ({ sampleRate, (juce::uint32) fadeLength, 2 });
+}
+
+void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), fadeBuffer.getNumChannels());
+    jassert (numSamples <= fadeBuffer.getNumSamples());
+
+    if (activeIndex != previousIndex)
+    {
+        auto fade = viewOf (fadeBuffer, numChannels, numSamples);
+        for (int channel = 0; channel < numChannels; ++channel)
+            fade.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+
+        engines[(size_t) activeIndex].process (buffer);
+        engines[(size_t) previousIndex].process (fade);
+
+        const float step = 1.0f / (float) juce::jmax (1, numSamples);
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* incoming = buffer.getWritePointer (channel);
+            const auto* outgoing = fade.getReadPointer (channel);
+            float rising = 0.0f, falling = 1.0f;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                incoming[i] = incoming[i] * rising + outgoing[i] * falling;
+                rising += step;
+                falling -= step;
+            }
+        }
+
+        previousIndex = activeIndex;
+    }
+    else
+    {
+        engines[(size_t) activeIndex].process (buffer);
+    }
+
+    if (numSamples > 0)
+    {
+        auto block = blockOf (buffer).getSubsetChannelBlock (0, (size_t) numChannels);
+        highPass.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+}

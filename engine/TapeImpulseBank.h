@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// One tape machine at one tape speed: drive into a soft clipper, a low shelf that takes the
+// lowest frequencies down, the machine's impulse response, and make-up gain.
+class TapeImpulseEngine
+{
+public:
+    TapeImpulseEngine (int type, int speed);
+
+    void prepare (double sampleRate, int maximumBlockSize);
+    void process (juce::AudioBuffer<float>& buffer);
+    int getLatency() const;
+    void reset();
+
+    float getPreGain() const { return preGain; }
+    float getPostGain() const { return postGain; }
+
+private:
+    using StereoFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
+                                                        juce::dsp::IIR::Coefficients<float>>;
+
+    StereoFilter lowShelf { new juce::dsp::IIR::Coefficients<float>() };
+    juce::dsp::Convolution convolution { juce::dsp::Convolution::Latency { 0 } };
+    float preGain = 1.0f;
+    float postGain = 1.0f;
+    float shelfFrequency = 25.0f;
+    float shelfGain = 0.063095726f; // about -24 dB
+
+    JUCE_DECLARE_NON_COPYABLE (TapeImpulseEngine)
+};
+
+// The twelve machines (six types at two speeds). Only the selected one runs; a change of machine
+// is crossfaded over one block, and a 10 Hz high-pass removes what the saturation shifts to DC.
+class TapeImpulseBank
+{
+public:
+    static constexpr int numTypes = 6;
+    static constexpr int numSpeeds = 2;
+    static constexpr int numEngines = numTypes * numSpeeds;
+
+    static constexpr int indexOf (int type, int speed) { return type + numTypes * speed; }
+
+    TapeImpulseBank();
+
+    // Pairs outside the table leave the selection as it is.
+    void selectMachine (int type, int speed);
+
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    // In place, one or two channels, no longer than the prepared maximum block size.
+    void process (juce::AudioBuffer<float>& buffer);
+
+    int getActiveIndex() const { return activeIndex; }
+    bool isSwitchPending() const { return activeIndex != previousIndex; }
+    TapeImpulseEngine& getEngine (int index) { return engines[(size_t) index]; }
+    const TapeImpulseEngine& getActiveEngine() const { return engines[(size_t) activeIndex]; }
+
+private:
+    using StereoFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
+                                                        juce::dsp::IIR::Coefficients<float>>;
+
+    std::array<TapeImpulseEngine, numEngines> engines;
+    int activeIndex = 0;
+    int previousIndex = 0;
+    juce::AudioBuffer<float> fadeBuffer;
+    StereoFilter highPass { new juce::dsp::IIR::Coefficients<float>() };
+
+    JUCE_DECLARE_NON_COPYABLE (TapeImpulseBank)
+};

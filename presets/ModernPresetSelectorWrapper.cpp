@@ -1,0 +1,287 @@
+#include "presets/ModernPresetSelectorWrapper.h"
+
+#include "presets/FavoritesManager.h"
+#include "presets/PresetBrowserModel.h"
+#include "presets/PresetNames.h"
+#include "presets/ProcessorPresetManager.h"
+
+namespace
+{
+constexpr int namePollMilliseconds = 500;
+} // namespace
+
+ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager* manager, std::function<void()> onPresetLoadedToUse)
+    : presetManager (manager),
+      onPresetLoaded (std::move (onPresetLoadedToUse))
+{
+    addAndMakeVisible (selector);
+
+    selector.onPresetSelected = [this] (int id)
+    {
+        juce::Component::SafePointer<ModernPresetSelectorWrapper> safeThis (this);
+        loadPresetAtIndex (id);
+
+        if (auto handler = onPresetLoaded)
+            handler();
+
+        if (safeThis != nullptr)
+            refresh();
+    };
+
+    selector.onMenuCreated = [this]
+    {
+        if (presetManager != nullptr)
+            setupHeartClickHandler (presetManager->favoritesManager.get());
+    };
+
+    refresh();
+    startTimer (namePollMilliseconds);
+}
+
+ModernPresetSelectorWrapper::~ModernPresetSelectorWrapper()
+{
+    stopTimer();
+}
+
+void ModernPresetSelectorWrapper::resized()
+{
+    selector.setBounds (getLocalBounds());
+}
+
+juce::String ModernPresetSelectorWrapper::currentPresetName() const
+{
+    if (presetManager == nullptr)
+        return {};
+
+    return presetManager->apvts.state.getProperty (presetManager->currentPresetId).toString();
+}
+
+juce::String ModernPresetSelectorWrapper::currentDisplayedName() const
+{
+    if (presetManager == nullptr)
+        return {};
+
+    const auto modified = (bool) presetManager->apvts.state.getProperty (presetManager->presetModifiedId, false);
+    return PresetBrowserModel::displayedName (currentPresetName(), modified);
+}
+
+std::vector<juce::File> ModernPresetSelectorWrapper::flatPresetList() const
+{
+    if (presetManager == nullptr)
+        return {};
+
+    return PresetBrowserModel::flatPresetList (presetManager->presetFolder, presetManager->presetExtension);
+}
+
+void ModernPresetSelectorWrapper::timerCallback()
+{
+    const auto displayed = currentDisplayedName();
+
+    if (displayed == polledPresetName)
+        return;
+
+    polledPresetName = displayed;
+    refresh();
+
+    if (auto handler = onPresetChanged)
+        handler();
+}
+
+void ModernPresetSelectorWrapper::refresh()
+{
+    if (presetManager != nullptr)
+    {
+        std::optional<juce::Array<juce::File>> favourites;
+
+        if (auto* list = presetManager->favoritesManager.get())
+            favourites = list->getFavoriteFiles();
+
+        const auto displayed = currentDisplayedName();
+        auto model = PresetBrowserModel::buildMenuModel (presetManager->presetFolder, presetManager->presetExtension, favourites, displayed);
+        selector.categories = std::move (model.categories);
+        selector.selectedId = model.selectedId;
+        selector.displayText = displayed.isEmpty() ? juce::String ("Init") : displayed;
+    }
+
+    selector.repaint();
+}
+
+bool ModernPresetSelectorWrapper::loadFile (const juce::File& file)
+{
+    // The manager answers a missing file with a file chooser, which has no place inside a
+    // plug-in window: a preset that vanished since the listing is simply not loaded.
+    if (presetManager == nullptr || ! file.existsAsFile())
+        return false;
+
+    if (! presetManager->loadPreset (file))
+        return false;
+
+    lastUsedFile = file;
+    return true;
+}
+
+void ModernPresetSelectorWrapper::loadPresetAtIndex (int id)
+{
+    // The id is resolved against the rows the menu showed, not a fresh scan: a folder changed
+    // while the menu was open must not turn the pick into another preset.
+    const auto& shown = selector.isMenuOpen() ? selector.menu->categories : selector.categories;
+    loadFile (PresetBrowserModel::fileForId (shown, id));
+}
+
+int ModernPresetSelectorWrapper::getCurrentPresetIndex() const
+{
+    return PresetBrowserModel::indexOfName (flatPresetList(), currentPresetName());
+}
+
+void ModernPresetSelectorWrapper::loadAtFlatPosition (bool forward)
+{
+    const auto presets = flatPresetList();
+
+    if (presets.empty())
+        return;
+
+    const auto current = getCurrentPresetIndex();
+    const auto count = (int) presets.size();
+    const auto target = forward ? PresetBrowserModel::nextIndex (current, count)
+                                : PresetBrowserModel::previousIndex (current, count);
+
+    loadFile (presets[(size_t) target]);
+    refresh();
+}
+
+void ModernPresetSelectorWrapper::loadPreviousPreset()
+{
+    loadAtFlatPosition (false);
+}
+
+void ModernPresetSelectorWrapper::loadNextPreset()
+{
+    loadAtFlatPosition (true);
+}
+
+juce::File ModernPresetSelectorWrapper::getCurrentPresetFile() const
+{
+    const auto name = currentPresetName();
+
+    if (name.isEmpty() || presetManager == nullptr)
+        return {};
+
+    if (lastUsedFile.existsAsFile()
+        && lastUsedFile.isAChildOf (presetManager->presetFolder)
+        && PresetBrowserModel::presetNameOf (lastUsedFile) == name)
+        return lastUsedFile;
+
+    const auto presets = flatPresetList();
+    const auto index = PresetBrowserModel::indexOfName (presets, name);
+    return index >= 0 ? presets[(size_t) index] : juce::File();
+}
+
+void ModernPresetSelectorWrapper::toggleCurrentFavorite()
+{
+    if (presetManager == nullptr || presetManager->favoritesManager == nullptr)
+        return;
+
+    const auto file = getCurrentPresetFile();
+
+    if (! file.existsAsFile())
+        return;
+
+    presetManager->favoritesManager->toggleFavorite (file);
+    refresh();
+}
+
+juce::File ModernPresetSelectorWrapper::resolveCategoryFolder (const juce::String& category) const
+{
+    const auto& root = presetManager->presetFolder;
+
+    if (category.isEmpty())
+        return root;
+
+    // Saves into "User" go where the menu lists them: the first folder of that name in any case.
+    if (category.equalsIgnoreCase (PresetBrowserModel::userFolderName))
+        for (const auto& folder : PresetBrowserModel::sortedSubFolders (root))
+            if (PresetBrowserModel::isUserFolder (folder))
+                return folder;
+
+    return root.getChildFile (category);
+}
+
+bool ModernPresetSelectorWrapper::savePresetAs (const juce::String& name, const juce::String& category)
+{
+    if (presetManager == nullptr || ! isSafePresetName (name))
+        return false;
+
+    if (category.isNotEmpty() && ! isSafePresetName (category))
+        return false;
+
+    const auto folder = resolveCategoryFolder (category);
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    const auto target = folder.getChildFile (name + presetManager->presetExtension);
+    const auto saved = folder.isDirectory() && presetManager->savePreset (target);
+
+    if (saved)
+        lastUsedFile = target;
+
+    refresh();
+    return saved;
+}
+
+void ModernPresetSelectorWrapper::deleteCurrentPreset()
+{
+    const auto file = getCurrentPresetFile();
+
+    if (! file.existsAsFile() || ! file.deleteFile())
+        return;
+
+    auto& state = presetManager->apvts.state;
+    state.setProperty (presetManager->currentPresetId, juce::String(), nullptr);
+    state.setProperty (presetManager->presetModifiedId, false, nullptr);
+    lastUsedFile = juce::File();
+    refresh();
+}
+
+void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* favourites)
+{
+    if (favourites == nullptr || selector.menu == nullptr)
+        return;
+
+    selector.menu->favoritesManager = favourites;
+
+    if (selector.menu->subMenu != nullptr)
+        selector.menu->subMenu->onHeartClicked = [this] (const juce::File& file) { onHeartClicked (file); };
+}
+
+void ModernPresetSelectorWrapper::onHeartClicked (const juce::File& clicked)
+{
+    // Called from the sub-menu's own mouse event, which refills the sub-menu below: work on a copy.
+    const auto file = clicked;
+    auto* favourites = presetManager != nullptr ? presetManager->favoritesManager.get() : nullptr;
+
+    if (favourites == nullptr)
+        return;
+
+    favourites->toggleFavorite (file);
+
+    auto* menu = selector.menu.get();
+
+    if (menu == nullptr || menu->expandedIndex < 0 || menu->expandedIndex >= (int) menu->categories.size())
+        return;
+
+    // The open category is shown again by name: when "Favorites" appears or goes, the rows below
+    // it move by one.
+    const auto openCategory = menu->categories[(size_t) menu->expandedIndex].name;
+
+    refresh();
+    menu->replaceCategories (selector.categories, selector.selectedId);
+
+    const auto row = std::find_if (menu->categories.begin(), menu->categories.end(),
+                                   [&] (const ModernPresetMenu::Category& category) { return category.name == openCategory; });
+
+    if (row != menu->categories.end())
+        menu->showSubMenu ((int) std::distance (menu->categories.begin(), row));
+    else
+        menu->hideSubMenu();
+}

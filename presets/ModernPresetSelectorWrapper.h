@@ -1,0 +1,81 @@
+#pragma once
+
+#include "presets/ModernPresetSelector.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class FavoritesManager;
+class ProcessorPresetManager;
+
+// The preset browser of the toolbar: the name field with its two-level menu, the previous and
+// next steps, saving into a category, deleting and the favourite toggle. It is the only part of
+// the browser that reads the preset folder, and it rescans it for every operation; it follows
+// the current preset name with a 500 ms poll.
+class ModernPresetSelectorWrapper : public juce::Component,
+                                    private juce::Timer
+{
+public:
+    // The manager is borrowed and must outlive the browser; onPresetLoaded runs after a preset
+    // picked in the menu was loaded.
+    ModernPresetSelectorWrapper (ProcessorPresetManager* manager, std::function<void()> onPresetLoaded);
+    ~ModernPresetSelectorWrapper() override;
+
+    void resized() override;
+
+    // Called after the poll saw the current preset name change.
+    std::function<void()> onPresetChanged;
+
+    // The file of the current preset: the one last loaded or saved here while its name is still
+    // the current one, otherwise the first of that name in previous/next order; the empty File
+    // when there is no current preset or no file of its name.
+    juce::File getCurrentPresetFile() const;
+
+    void toggleCurrentFavorite();
+    void loadPreviousPreset();
+    void loadNextPreset();
+
+    // Saves the current settings as <category>/<name>.qvp. Names that could leave the category
+    // folder, name a device or a hidden file are refused and nothing is written; a category
+    // "User" reuses an existing folder of that name in any letter case. Returns whether the
+    // preset was written.
+    bool savePresetAs (const juce::String& name, const juce::String& category);
+
+    void deleteCurrentPreset();
+
+    // Rebuilds the menu model and the shown name.
+    void refresh();
+
+    // Loads the preset that the menu showed with this id; an unknown id or a file that has
+    // gone does nothing.
+    void loadPresetAtIndex (int id);
+
+    // Position of the current preset in previous/next order, -1 for none.
+    int getCurrentPresetIndex() const;
+
+    ModernPresetSelector& getSelector() { return selector; }
+    ProcessorPresetManager* getPresetManager() const { return presetManager; }
+
+private:
+    void timerCallback() override;
+    void setupHeartClickHandler (FavoritesManager* favourites);
+    void onHeartClicked (const juce::File& file);
+    bool loadFile (const juce::File& file);
+    void loadAtFlatPosition (bool forward);
+
+    juce::String currentPresetName() const;
+    juce::String currentDisplayedName() const;
+    std::vector<juce::File> flatPresetList() const;
+    juce::File resolveCategoryFolder (const juce::String& category) const;
+
+    ModernPresetSelector selector;
+    ProcessorPresetManager* presetManager = nullptr;
+    std::function<void()> onPresetLoaded;
+    juce::String polledPresetName;
+
+    // The file this browser last loaded or saved; it tells two presets of one name apart.
+    juce::File lastUsedFile;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernPresetSelectorWrapper)
+};

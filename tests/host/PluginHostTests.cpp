@@ -1,0 +1,185 @@
+#include "tests/host/HostSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct ExpectedParameter
+{
+    const char* name;
+    float defaultNormalised;
+    const char* defaultText;
+};
+
+// What a host shows for each parameter at its default, in the host's order.
+const ExpectedParameter expectedParameters[] = {
+    { "Bias Knob", 0.0f, "0.00" },
+    { "Comp Knob", 0.0f, "0.00" },
+    { "Crosstalk Knob", 0.0f, "0.00" },
+    { "Low Pass Knob", 1.0f, "20000.00" },
+    { "High Pass Knob", 0.0f, "20.00" },
+    { "Input Gain Knob", 0.5f, "0.00" },
+    { "Output Gain Knob", 0.5f, "0.00" },
+    { "Speed", 1.0f, "On" },
+    { "GainLock", 1.0f, "On" },
+    { "Main Power", 1.0f, "On" },
+    { "Type A", 1.0f, "On" },
+    { "Type B", 0.0f, "Off" },
+    { "Type C", 0.0f, "Off" },
+    { "Type D", 0.0f, "Off" },
+    { "Type E", 0.0f, "Off" },
+    { "Type F", 0.0f, "Off" },
+    { "OverSampling", 0.0f, "off" },
+};
+
+TEST (PluginHost, BundleOffersOnePluginByItsMaker)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, HostSupport::builtBundle().getFullPathName());
+
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_EQ (found[0]->name, "Tavorine");
+    EXPECT_EQ (found[0]->manufacturerName, "Halvorn");
+    EXPECT_EQ (found[0]->version, "1.0");
+    EXPECT_FALSE (found[0]->isInstrument);
+    EXPECT_EQ (found[0]->category, "Fx");
+
+    auto instance = HostSupport::createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+}
+
+TEST (PluginHost, PublishesTheParametersInOrderFollowedByTheHostBypass)
+{
+    auto instance = HostSupport::createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ (parameters.size(), (int) std::size (expectedParameters) + 1);
+
+    for (int i = 0; i < (int) std::size (expectedParameters); ++i)
+    {
+        const auto& expected = expectedParameters[i];
+        SCOPED_TRACE (expected.name);
+        auto* parameter = parameters[i];
+        EXPECT_EQ (parameter->getName (100), expected.name);
+        EXPECT_NEAR (parameter->getDefaultValue(), expected.defaultNormalised, 1e-6);
+        EXPECT_NEAR (parameter->getValue(), expected.defaultNormalised, 1e-6);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), expected.defaultText);
+    }
+
+    auto* bypass = parameters.getLast();
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_EQ (bypass->getNumSteps(), 2);
+    EXPECT_EQ (instance->getBypassParameter(), bypass);
+}
+
+TEST (PluginHost, AcceptsMatchingMonoAndStereoLayoutsOnly)
+{
+    auto instance = HostSupport::createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    struct Case { const char* what; juce::AudioChannelSet in, out; bool accepted; };
+    const Case cases[] = {
+        { "mono/mono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+        { "stereo/stereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+        { "mono/stereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+        { "stereo/mono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+        { "5.1/5.1", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout) && instance->setBusesLayout (layout), c.accepted)
+            << c.what;
+    }
+}
+
+TEST (PluginHost, StateSavedThroughTheHostRestoresEveryValueInAFreshInstance)
+{
+    auto source = HostSupport::createInstance();
+    ASSERT_NE (source, nullptr);
+
+    const auto& parameters = source->getParameters();
+    const float changed[] = { 0.4f, 0.7f, 0.25f, 0.6f, 0.3f, 0.8f, 0.1f, 0.0f, 0.0f, 0.0f,
+                              0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 2.0f / 3.0f };
+    for (int i = 0; i < (int) std::size (changed); ++i)
+        parameters[i]->setValueNotifyingHost (changed[i]);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto restored = HostSupport::createInstance();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < (int) std::size (changed); ++i)
+        EXPECT_NEAR (restored->getParameters()[i]->getValue(), source->getParameters()[i]->getValue(), 1e-4)
+            << source->getParameters()[i]->getName (100);
+}
+
+bool isFiniteAndNormal (float x)
+{
+    return std::isfinite (x) && (x == 0.0f || std::fpclassify (x) == FP_NORMAL);
+}
+
+TEST (PluginHost, ProcessesCleanAudioAtEveryRateAndBlockSize)
+{
+    const double rates[] = { 44100.0, 48000.0, 96000.0 };
+    const int blockSizes[] = { 0, 1, 2, 3, 31, 64, 127, 512, 1000, 4096 };
+
+    for (const auto rate : rates)
+    {
+        auto instance = HostSupport::createInstance (rate, 4096);
+        ASSERT_NE (instance, nullptr);
+        instance->setPlayConfigDetails (2, 2, rate, 4096);
+        instance->prepareToPlay (rate, 4096);
+
+        juce::AudioBuffer<float> buffer (2, 4096);
+        juce::MidiBuffer midi;
+        juce::Random random (42);
+        double phase = 0.0;
+
+        for (const auto n : blockSizes)
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (n) + " samples");
+            buffer.setSize (2, n, false, false, true);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto x = (float) (0.5 * std::sin (phase)) + 1e-3f * (random.nextFloat() - 0.5f);
+                phase += juce::MathConstants<double>::twoPi * 440.0 / rate;
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, -x);
+            }
+
+            instance->processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_TRUE (isFiniteAndNormal (buffer.getSample (c, i))) << "channel " << c << " sample " << i;
+        }
+
+        // Silence must decay to silence, not to a tail of subnormals.
+        for (int block = 0; block < 200; ++block)
+        {
+            buffer.setSize (2, 512, false, false, true);
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_TRUE (isFiniteAndNormal (buffer.getSample (c, i)));
+        }
+        instance->releaseResources();
+    }
+}
+} // namespace

@@ -334,10 +334,7 @@ bool MorvaneAudioProcessor::acceptsMidi() const { return false; }
 bool MorvaneAudioProcessor::producesMidi() const { return false; }
 bool MorvaneAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* MorvaneAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined with the editor (editor/CreateEditor.cpp).
 
 bool MorvaneAudioProcessor::hasEditor() const { return true; }
 

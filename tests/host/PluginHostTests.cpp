@@ -130,7 +130,8 @@ TEST (PluginHost, StateSavedThroughTheHostRestoresEveryValueInAFreshInstance)
 
 bool isFiniteAndNormal (float x)
 {
-    return std::isfinite (x) && (x == 0.0f || std::fpclassify (x) == FP_NORMAL);
+    const auto kind = std::fpclassify (x);
+    return kind == FP_ZERO || kind == FP_NORMAL;
 }
 
 TEST (PluginHost, ProcessesCleanAudioAtEveryRateAndBlockSize)

@@ -9,5 +9,9 @@ source "$here/scripts/configure.sh"
 cmake --build "$build_dir" --parallel "$jobs"
 
 cd "$build_dir"
+# Tests that need no window run in parallel; window tests share one virtual X server (focus, mouse
+# and always-on-top popups are global to it), so they run one at a time.
 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
-    ctest --output-on-failure --parallel "$jobs" --timeout 600
+    ctest --output-on-failure --label-exclude windowed --parallel "$jobs" --timeout 600
+xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+    ctest --output-on-failure --label-regex windowed --timeout 600

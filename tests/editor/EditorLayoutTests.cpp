@@ -1,0 +1,69 @@
+#include "editor/EditorLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+struct RatioCase
+{
+    double stored;
+    int width, height;
+};
+
+class OpeningSize : public ::testing::TestWithParam<RatioCase>
+{
+};
+
+TEST_P (OpeningSize, followsTheStoredRatioWithinTheSizeLimits)
+{
+    const auto size = EditorLayout::windowSizeFor (EditorLayout::usableRatio (GetParam().stored));
+    EXPECT_EQ (size.x, GetParam().width);
+    EXPECT_EQ (size.y, GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P (StoredRatios, OpeningSize,
+                          ::testing::Values (RatioCase { 0.75, 725, 376 },
+                                             RatioCase { 1.0, 967, 502 },
+                                             RatioCase { 1.5, 1450, 753 },
+                                             RatioCase { (double) (725.0f / 967.0f), 725, 376 },
+                                             RatioCase { (double) (1000.0f / 967.0f), 1000, 519 },
+                                             // unusable values fall back to the default
+                                             RatioCase { std::numeric_limits<double>::quiet_NaN(), 725, 376 },
+                                             RatioCase { std::numeric_limits<double>::infinity(), 725, 376 },
+                                             RatioCase { -std::numeric_limits<double>::infinity(), 725, 376 },
+                                             RatioCase { 0.0, 725, 376 },
+                                             RatioCase { -1.0, 725, 376 },
+                                             // out of range values are held to the size limits
+                                             RatioCase { 0.01, 241, 125 },
+                                             RatioCase { 40.0, 1450, 753 }));
+
+TEST (EditorLayout, everyWidthReopensUnchangedFromItsSinglePrecisionRatio)
+{
+    for (int width = EditorLayout::minimumWidth; width <= EditorLayout::maximumWidth; ++width)
+    {
+        const auto stored = (double) EditorLayout::ratioForWidth (width);
+        EXPECT_EQ (EditorLayout::windowSizeFor (EditorLayout::usableRatio (stored)).x, width) << "width " << width;
+    }
+}
+
+TEST (EditorLayout, heightFollowsTheDesignAspectRatio)
+{
+    for (int width = EditorLayout::minimumWidth; width <= EditorLayout::maximumWidth; ++width)
+    {
+        const auto size = EditorLayout::windowSizeFor ((double) width / EditorLayout::designWidth);
+        EXPECT_NEAR ((double) size.y, width / EditorLayout::aspectRatio, 0.5) << "width " << width;
+    }
+}
+
+TEST (EditorLayout, statusLineAndTopBarUseTruncatedSinglePrecisionProducts)
+{
+    const auto ratio = EditorLayout::ratioForWidth (725);
+    EXPECT_FLOAT_EQ (ratio, 0.7497415f);
+    EXPECT_EQ (EditorLayout::statusLineBoundsFor (ratio), juce::Rectangle<int> (31, 350, 674, 19));
+    EXPECT_EQ (EditorLayout::topBarHeightFor (ratio), 46);
+    EXPECT_EQ (EditorLayout::topBarHeightFor (1.0f), 62);
+    EXPECT_EQ (EditorLayout::statusLineBoundsFor (1.0f), juce::Rectangle<int> (42, 467, 900, 26));
+}
+} // namespace

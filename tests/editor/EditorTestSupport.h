@@ -1,0 +1,101 @@
+#pragma once
+
+#include "editor/EditorSettings.h"
+#include "editor/MorvaneAudioProcessorEditor.h"
+#include "engine/MorvaneAudioProcessor.h"
+#include "engine/ParameterIds.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace EditorTesting
+{
+// Every window test keeps the settings in a folder of its own below the test HOME, so neither
+// the machine's shared file nor the user's is read or written, and one test's size or help-text
+// switch does not leak into the next.
+class SettingsFolder
+{
+public:
+    SettingsFolder()
+        : folder (TestSupport::homeFolder().getChildFile ("settings-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
+    {
+        folder.createDirectory();
+        EditorSettings::useFolderForTesting (folder);
+    }
+
+    ~SettingsFolder()
+    {
+        EditorSettings::useFolderForTesting ({});
+        folder.deleteRecursively();
+    }
+
+    juce::File file() const { return folder.getChildFile ("Tavorine.settings"); }
+
+    // Writes a settings file as a previous session would have left it.
+    void write (const juce::String& key, const juce::var& value) const
+    {
+        juce::PropertiesFile settings (file(), EditorSettings::storageOptions());
+        settings.setValue (key, value);
+        settings.save();
+    }
+
+    juce::File folder;
+};
+
+inline float parameterValue (MorvaneAudioProcessor& processor, const char* id)
+{
+    return processor.getValueTreeState().getRawParameterValue (id)->load();
+}
+
+// Sets a parameter the way a host does: through the parameter, on the message thread.
+inline void setParameter (MorvaneAudioProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.getValueTreeState().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+// Drives a window on the desktop with synthetic mouse events, as the windowing system would.
+class Mouse
+{
+public:
+    explicit Mouse (juce::Component& windowOnDesktop) : window (windowOnDesktop) {}
+
+    void moveTo (juce::Point<float> position) { send (position, {}); }
+
+    void press (juce::Point<float> position)
+    {
+        send (position, {});
+        send (position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    }
+
+    void dragTo (juce::Point<float> position) { send (position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)); }
+
+    void release (juce::Point<float> position) { send (position, {}); }
+
+    void click (juce::Point<float> position)
+    {
+        press (position);
+        release (position);
+    }
+
+    // The centre of a child, in the window's pixels (transforms included).
+    juce::Point<float> centreOf (const juce::Component& child) const
+    {
+        return window.getLocalPoint (&child, child.getLocalBounds().getCentre()).toFloat();
+    }
+
+private:
+    void send (juce::Point<float> position, juce::ModifierKeys modifiers)
+    {
+        time += 20;
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    juce::Component& window;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+} // namespace EditorTesting

@@ -106,14 +106,6 @@ juce::Image logo()
     g.setColour (juce::Colours::white);
     const auto ring = juce::Rectangle<float> (92.0f, 86.0f).withSizeKeepingCentre (80.0f, 80.0f);
     g.drawEllipse (ring.reduced (3.5f), 7.0f);
-    for (int spoke = 0; spoke < 3; ++spoke)
-    {
-        const float angle = juce::MathConstants<float>::twoPi * (float) spoke / 3.0f + juce::MathConstants<float>::pi / 6.0f;
-        const auto centre = ring.getCentre();
-        const auto inner = centre.getPointOnCircumference (29.0f, angle);
-        const auto outer = centre.getPointOnCircumference (34.0f, angle);
-        g.drawLine ({ inner, outer }, 5.0f);
-    }
     g.setFont (font (34.0f).withExtraKerningFactor (-0.02f));
     g.drawText ("HV", ring.translated (0.0f, 1.0f), juce::Justification::centred, false);
     return image;

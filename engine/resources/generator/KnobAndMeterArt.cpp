@@ -102,8 +102,8 @@ void drawMeterFace (juce::Graphics& g, const juce::String& channel)
                       pivot.getPointOnCircumference (scaleRadius + length, angle) }, major ? 2.5f : 1.5f);
         if (major)
         {
-            const auto at = pivot.getPointOnCircumference (scaleRadius + 30.0f, angle);
-            g.setFont (font (17.0f));
+            const auto at = pivot.getPointOnCircumference (scaleRadius + 32.0f, angle);
+            g.setFont (font (21.0f));
             g.drawText (juce::String (db), juce::Rectangle<float> (44.0f, 20.0f).withCentre (at),
                         juce::Justification::centred, false);
         }
@@ -112,11 +112,11 @@ void drawMeterFace (juce::Graphics& g, const juce::String& channel)
     g.setColour (palette::dimMarking);
     g.drawLine ({ pivot.getPointOnCircumference (scaleRadius, rest), pivot.getPointOnCircumference (scaleRadius + 10.0f, rest) }, 2.0f);
 
-    drawEngraved (g, "RMS", juce::Rectangle<float> (0.0f, 108.0f, (float) meterWidth, 26.0f), 22.0f,
+    drawEngraved (g, "RMS", juce::Rectangle<float> (0.0f, 104.0f, (float) meterWidth, 28.0f), 24.0f,
                   juce::Justification::centred, palette::marking, 0.2f);
-    drawEngraved (g, channel, juce::Rectangle<float> (22.0f, 150.0f, 40.0f, 26.0f), 20.0f,
+    drawEngraved (g, channel, juce::Rectangle<float> (22.0f, 148.0f, 40.0f, 28.0f), 26.0f,
                   juce::Justification::centredLeft, palette::dimMarking);
-    drawEngraved (g, "dBFS", juce::Rectangle<float> ((float) meterWidth - 82.0f, 150.0f, 60.0f, 26.0f), 16.0f,
+    drawEngraved (g, "dBFS", juce::Rectangle<float> ((float) meterWidth - 92.0f, 148.0f, 70.0f, 28.0f), 19.0f,
                   juce::Justification::centredRight, palette::dimMarking);
 }
 

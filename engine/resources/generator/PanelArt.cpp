@@ -184,7 +184,7 @@ juce::Image background()
     drawEngraved (g, "TAVORINE", { 40.0f, 84.0f, 400.0f, 34.0f }, 30.0f, juce::Justification::centredLeft, palette::marking, 0.35f);
     drawEngraved (g, "REEL-TO-REEL TAPE MACHINE", { 42.0f, 120.0f, 400.0f, 14.0f }, 10.0f, juce::Justification::centredLeft,
                   palette::dimMarking, 0.3f);
-    drawEngraved (g, "SIX MACHINES  \xc2\xb7  TWO SPEEDS", { 527.0f, 120.0f, 400.0f, 14.0f }, 10.0f,
+    drawEngraved (g, juce::String (juce::CharPointer_UTF8 ("SIX MACHINES  \xc2\xb7  TWO SPEEDS")), { 527.0f, 120.0f, 400.0f, 14.0f }, 10.0f,
                   juce::Justification::centredRight, palette::dimMarking, 0.3f);
     g.setColour (palette::edgeLight);
     g.drawLine (40.0f, 148.0f, 927.0f, 148.0f, 1.0f);

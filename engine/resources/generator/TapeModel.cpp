@@ -115,7 +115,7 @@ std::vector<double> minimumPhaseResponse (const Machine& m, double speedIps, dou
 {
     // A long transform keeps the cepstrum's time aliasing far below the 24-bit floor.
     size_t n = 65536;
-    while (n < (size_t) numTaps * 8)
+    while (n < (size_t) numTaps * 2)
         n <<= 1;
 
     std::vector<std::complex<double>> spectrum (n);

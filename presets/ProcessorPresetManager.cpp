@@ -1,0 +1,213 @@
+#include "presets/ProcessorPresetManager.h"
+
+#include "presets/PresetBox.h"
+#include "presets/PresetNames.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+bool isUsableValue (const juce::var& value)
+{
+    return ! value.isVoid() && std::isfinite (static_cast<double> (value));
+}
+} // namespace
+
+ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processorToUse,
+                                                juce::AudioProcessorValueTreeState& parameterTree,
+                                                const juce::File& presetRoot,
+                                                const juce::String& extension)
+    : processor (processorToUse),
+      apvts (parameterTree),
+      presetFolder (presetRoot),
+      presetExtension (extension)
+{
+    if (! presetFolder.exists())
+        presetFolder.createDirectory();
+
+    apvts.state.setProperty (currentPresetId, "Default", nullptr);
+    apvts.state.setProperty (presetModifiedId, false, nullptr);
+
+    favoritesManager = std::make_unique<FavoritesManager> (presetFolder);
+
+    createDefaultPresetIfMissing();
+}
+
+ProcessorPresetManager::~ProcessorPresetManager()
+{
+    favoritesManager.reset();
+}
+
+bool ProcessorPresetManager::savePreset (const juce::File& file)
+{
+    return savePreset (nullptr, file);
+}
+
+bool ProcessorPresetManager::savePreset (juce::ValueTree::Listener* listenerToExclude, const juce::File& file)
+{
+    auto target = file;
+
+    if (target == juce::File())
+    {
+       #if JUCE_MODAL_LOOPS_PERMITTED
+        juce::FileChooser chooser ("Choose output file location...",
+                                   presetFolder.getNonexistentChildFile ("New Preset", presetExtension, true),
+                                   "*" + presetExtension);
+
+        if (! chooser.browseForFileToSave (true))
+            return false;
+
+        target = chooser.getResult();
+       #else
+        return false;
+       #endif
+    }
+
+    // The name may have been typed or stored in a preset: it must not lead anywhere but to a
+    // preset file below the root.
+    if (! isWritablePresetTarget (target, presetFolder, presetExtension))
+        return false;
+
+    const auto name = target.getFileNameWithoutExtension();
+
+    // The file carries its own name; the live tree takes it only once the file exists, so a failed
+    // save never shows a name without a file.
+    auto snapshot = apvts.copyState();
+    snapshot.setProperty (currentPresetId, name, nullptr);
+    snapshot.setProperty (presetModifiedId, false, nullptr);
+
+    const auto xml = snapshot.createXml();
+
+    if (xml == nullptr || ! replaceFileWithText (target, xml->toString()))
+        return false;
+
+    if (listenerToExclude != nullptr)
+    {
+        apvts.state.setPropertyExcludingListener (listenerToExclude, currentPresetId, name, nullptr);
+        apvts.state.setPropertyExcludingListener (listenerToExclude, presetModifiedId, false, nullptr);
+    }
+    else
+    {
+        apvts.state.setProperty (currentPresetId, name, nullptr);
+        apvts.state.setProperty (presetModifiedId, false, nullptr);
+    }
+
+    return true;
+}
+
+bool ProcessorPresetManager::loadPreset (const juce::File& file)
+{
+    return loadPreset (file, nullptr);
+}
+
+bool ProcessorPresetManager::loadPreset (const juce::File& file, PresetBox* box)
+{
+    auto source = file;
+
+    if (! source.exists())
+    {
+       #if JUCE_MODAL_LOOPS_PERMITTED
+        juce::FileChooser chooser ("Choose preset...", presetFolder, "*" + presetExtension);
+
+        if (! chooser.browseForFileToOpen())
+            return false;
+
+        source = chooser.getResult();
+       #else
+        return false;
+       #endif
+    }
+
+    bool loaded = false;
+
+    if (auto xml = juce::XmlDocument::parse (source.loadFileAsString()))
+        loaded = loadXmlPreset (*xml);
+    else
+        loaded = loadBinaryState (source);
+
+    if (loaded && box != nullptr)
+        box->bindPresetValues();
+
+    return loaded;
+}
+
+bool ProcessorPresetManager::loadXmlPreset (const juce::XmlElement& xml)
+{
+    auto incoming = juce::ValueTree::fromXml (xml);
+
+    if (! incoming.isValid())
+        return false;
+
+    // Take the live values first, so that every parameter has a current value to fall back on.
+    const auto current = apvts.copyState();
+    bool holdsKnownParameter = false;
+
+    for (const auto& currentParam : current)
+    {
+        if (! currentParam.hasType (paramType))
+            continue;
+
+        const auto id = currentParam[idProperty].toString();
+        auto stored = incoming.getChildWithProperty (idProperty, id);
+
+        if (stored.isValid() && stored.hasType (paramType))
+        {
+            holdsKnownParameter = true;
+
+            // A value that is not a finite number would reach the audio thread as NaN or infinity.
+            if (stored.hasProperty (valueProperty) && ! isUsableValue (stored[valueProperty]))
+                stored.setProperty (valueProperty, currentParam[valueProperty], nullptr);
+        }
+        else
+        {
+            // Copying replaces every child: a parameter without a child of its own would stay bound
+            // to a node that is no longer in the tree, and its later changes would reach neither
+            // presets nor the host. It keeps its current value instead.
+            incoming.appendChild (currentParam.createCopy(), nullptr);
+        }
+    }
+
+    // An XML file without a single known parameter is not a preset of this plug-in.
+    if (! holdsKnownParameter)
+        return false;
+
+    apvts.state.copyPropertiesAndChildrenFrom (incoming, nullptr);
+    return true;
+}
+
+bool ProcessorPresetManager::loadBinaryState (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return false;
+
+    juce::MemoryBlock data;
+    in.readIntoMemoryBlock (data);
+
+    // The processor refuses data that is no complete state; it then keeps its tree, so a changed
+    // tree is how a successful restore shows.
+    const auto before = apvts.state;
+    processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+    return apvts.state != before;
+}
+
+void ProcessorPresetManager::loadPresetAtIndex (int index, PresetBox* box)
+{
+    if (index == -1)
+        return;
+
+    loadPreset (juce::isPositiveAndBelow (index, presetFiles.size()) ? presetFiles.getReference (index) : juce::File(), box);
+}
+
+void ProcessorPresetManager::createDefaultPresetIfMissing()
+{
+    const auto defaultFile = presetFolder.getChildFile ("Default" + presetExtension);
+
+    if (! defaultFile.existsAsFile())
+        savePreset (nullptr, defaultFile);
+}

@@ -1,0 +1,294 @@
+#include "tests/presets/PresetTestFixture.h"
+
+#include "presets/PresetBox.h"
+
+namespace
+{
+juce::String xmlHeader() { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"; }
+
+// A preset as this plug-in writes it, with bias and the root properties as given and the other
+// parameters at their defaults.
+juce::String presetText (const juce::String& rootTag, const juce::String& name, const juce::String& bias)
+{
+    return xmlHeader() + "<" + rootTag + " Current_Selected_Preset=\"" + name + "\" Preset_Has_Been_Modified=\"0\">\r\n"
+         + "  <PARAM id=\"biasKnob\" value=\"" + bias + "\"/>\r\n"
+         + "  <PARAM id=\"compKnob\" value=\"0.0\"/>\r\n"
+         + "</" + rootTag + ">\r\n";
+}
+
+juce::MemoryBlock binaryStateWith (MorvaneAudioProcessor& source, const juce::String& name, float bias)
+{
+    auto& tree = source.getValueTreeState();
+    auto* parameter = tree.getParameter ("biasKnob");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (bias));
+    tree.state.setProperty ("Current_Selected_Preset", name, nullptr);
+    tree.copyState(); // flushes the parameter into the tree before it is written
+    juce::MemoryBlock data;
+    source.getStateInformation (data);
+    return data;
+}
+} // namespace
+
+TEST_F (PresetTest, FirstRunCreatesTheRootAndADefaultPresetThatLaterRunsKeep)
+{
+    ASSERT_FALSE (root.exists());
+    makeManager();
+
+    const auto defaultFile = root.getChildFile ("Default.qvp");
+    ASSERT_TRUE (defaultFile.existsAsFile());
+    EXPECT_EQ (currentName(), "Default");
+    EXPECT_FALSE (isModified());
+
+    const auto defaults = juce::parseXML (defaultFile);
+    ASSERT_NE (defaults, nullptr);
+    EXPECT_EQ (defaults->getStringAttribute ("Current_Selected_Preset"), "Default");
+    EXPECT_EQ (defaults->getNumChildElements(), 17);
+    EXPECT_EQ (defaults->getChildByAttribute ("id", "lpfKnob")->getDoubleAttribute ("value"), 20000.0);
+
+    // An existing "Default" is the user's: never overwritten at start-up.
+    defaultFile.replaceWithText ("kept");
+    setParameter ("biasKnob", 0.5f);
+    makeManager();
+    EXPECT_EQ (defaultFile.loadFileAsString(), "kept");
+
+    // A deleted one comes back.
+    defaultFile.deleteFile();
+    makeManager();
+    EXPECT_TRUE (defaultFile.existsAsFile());
+}
+
+TEST_F (PresetTest, SavedPresetHasTheExactFileFormat)
+{
+    auto& presets = makeManager();
+    setParameter ("biasKnob", 0.25f);
+    setParameter ("lpfKnob", 12000.0f);
+    setParameter ("typeBbutton", 1.0f);
+    setParameter ("os", 2.0f);
+
+    // Long enough that the attribute list passes 60 columns and wraps. The framework writes
+    // characters beyond ASCII in attributes as character references, so the file stays ASCII.
+    const juce::String name = juce::CharPointer_UTF8 ("W\xc3\xa4rme f\xc3\xbcr lange Mischungen im Tonstudio");
+    const auto file = root.getChildFile (name + ".qvp");
+    ASSERT_TRUE (presets.savePreset (file));
+
+    const char expected[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<TapeMachine Current_Selected_Preset=\"W&#228;rme f&#252;r lange Mischungen im Tonstudio\"\r\n"
+        "             Preset_Has_Been_Modified=\"0\">\r\n"
+        "  <PARAM id=\"biasKnob\" value=\"0.25\"/>\r\n"
+        "  <PARAM id=\"compKnob\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"crosstalkKnob\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"gainlockPower\" value=\"1.0\"/>\r\n"
+        "  <PARAM id=\"hpfKnob\" value=\"20.0\"/>\r\n"
+        "  <PARAM id=\"inputGainKnob\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"lpfKnob\" value=\"12000.0\"/>\r\n"
+        "  <PARAM id=\"os\" value=\"2.0\"/>\r\n"
+        "  <PARAM id=\"outputGainKnob\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"powerPower\" value=\"1.0\"/>\r\n"
+        "  <PARAM id=\"speedPower\" value=\"1.0\"/>\r\n"
+        "  <PARAM id=\"typeAbutton\" value=\"1.0\"/>\r\n"
+        "  <PARAM id=\"typeBbutton\" value=\"1.0\"/>\r\n"
+        "  <PARAM id=\"typeCbutton\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"typeDbutton\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"typeEbutton\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"typeFbutton\" value=\"0.0\"/>\r\n"
+        "</TapeMachine>\r\n";
+
+    const auto written = bytesOf (file);
+    EXPECT_EQ (std::string (static_cast<const char*> (written.getData()), written.getSize()), std::string (expected));
+    EXPECT_EQ (currentName(), name);
+    EXPECT_FALSE (isModified());
+}
+
+TEST_F (PresetTest, SavingOverAPresetReplacesItAndRecordsItsName)
+{
+    auto& presets = makeManager();
+    const auto file = root.getChildFile ("Lead.qvp");
+    file.replaceWithText ("old");
+    state().setProperty ("Preset_Has_Been_Modified", true, nullptr);
+
+    ASSERT_TRUE (presets.savePreset (file));
+
+    const auto saved = juce::parseXML (file);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("Current_Selected_Preset"), "Lead");
+    EXPECT_EQ (saved->getStringAttribute ("Preset_Has_Been_Modified"), "0");
+    EXPECT_EQ (currentName(), "Lead");
+    EXPECT_FALSE (isModified());
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "*.qvp").size(), 2) << "no temporary file is left";
+}
+
+TEST_F (PresetTest, AFailedSaveKeepsTheCurrentName)
+{
+    auto& presets = makeManager();
+    EXPECT_FALSE (presets.savePreset (root.getChildFile ("Missing").getChildFile ("Lead.qvp")));
+    EXPECT_EQ (currentName(), "Default");
+    EXPECT_FALSE (root.getChildFile ("Missing").exists());
+}
+
+TEST_F (PresetTest, SaveRefusesTargetsOutsideThePresetFiles)
+{
+    auto& presets = makeManager();
+    root.getChildFile ("Folder.qvp").createDirectory();
+    const auto outside = root.getParentDirectory();
+
+    const juce::File targets[] = {
+        root.getChildFile ("../Escaped.qvp"),
+        juce::File (root.getFullPathName() + "/User/../../Escaped.qvp"),
+        outside.getChildFile ("Escaped.qvp"),
+        root.getChildFile ("CON.qvp"),
+        root.getChildFile ("lpt1.qvp"),
+        root.getChildFile ("~Lead.qvp"),
+        root.getChildFile ("Le?d.qvp"),
+        root.getChildFile ("Favorites.txt"),
+        root.getChildFile ("Folder.qvp"),
+    };
+
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE (target.getFullPathName());
+        EXPECT_FALSE (presets.savePreset (target));
+        EXPECT_EQ (currentName(), "Default");
+    }
+
+    EXPECT_FALSE (outside.getChildFile ("Escaped.qvp").exists());
+    EXPECT_FALSE (root.getChildFile ("Favorites.txt").exists());
+    EXPECT_TRUE (root.getChildFile ("Folder.qvp").isDirectory());
+}
+
+namespace
+{
+struct LoadCase
+{
+    const char* description;
+    std::function<void (const juce::File&, MorvaneAudioProcessor&)> write;
+    bool loads;
+    const char* expectedName;
+    float expectedBias;
+};
+} // namespace
+
+TEST_F (PresetTest, LoadAcceptsPresetsAndChangesNothingForAnythingElse)
+{
+    auto& presets = makeManager();
+
+    const LoadCase cases[] = {
+        { "a preset saved by the manager",
+          [this] (const juce::File& f, MorvaneAudioProcessor&)
+          {
+              setParameter ("biasKnob", 0.5f);
+              manager->savePreset (f);
+              setParameter ("biasKnob", 0.0f);
+          },
+          true, "case", 0.5f },
+        { "a renamed file keeps the name stored inside",
+          [] (const juce::File& f, MorvaneAudioProcessor&) { f.replaceWithText (presetText ("TapeMachine", "Stored", "0.25")); },
+          true, "Stored", 0.25f },
+        { "a foreign root type with PARAM children",
+          [] (const juce::File& f, MorvaneAudioProcessor&) { f.replaceWithText (presetText ("OtherMachine", "Foreign", "0.2")); },
+          true, "Foreign", 0.2f },
+        { "the binary processor state",
+          [] (const juce::File& f, MorvaneAudioProcessor&)
+          {
+              MorvaneAudioProcessor other;
+              const auto data = binaryStateWith (other, "Binary", 0.4f);
+              f.replaceWithData (data.getData(), data.getSize());
+          },
+          true, "Binary", 0.4f },
+        { "an empty file", [] (const juce::File& f, MorvaneAudioProcessor&) { f.create(); }, false, "Default", 0.0f },
+        { "garbage",
+          [] (const juce::File& f, MorvaneAudioProcessor&) { f.replaceWithText ("\x7fthis is not a preset at all"); },
+          false, "Default", 0.0f },
+        { "truncated XML",
+          [] (const juce::File& f, MorvaneAudioProcessor&)
+          { f.replaceWithText (presetText ("TapeMachine", "Cut", "0.5").substring (0, 120)); },
+          false, "Default", 0.0f },
+        { "a truncated binary state",
+          [] (const juce::File& f, MorvaneAudioProcessor&)
+          {
+              MorvaneAudioProcessor other;
+              const auto data = binaryStateWith (other, "Binary", 0.4f);
+              f.replaceWithData (data.getData(), data.getSize() / 2);
+          },
+          false, "Default", 0.0f },
+        { "XML of something else",
+          [] (const juce::File& f, MorvaneAudioProcessor&)
+          { f.replaceWithText (xmlHeader() + "<html Current_Selected_Preset=\"Web\"><body/></html>"); },
+          false, "Default", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        setParameter ("biasKnob", 0.0f);
+        presets.savePreset (root.getChildFile ("Default.qvp"));
+
+        const auto file = root.getChildFile ("case.qvp");
+        file.deleteFile();
+        c.write (file, processor);
+        presets.savePreset (root.getChildFile ("Default.qvp"));
+        const auto before = state().createCopy();
+
+        EXPECT_EQ (presets.loadPreset (file), c.loads);
+        EXPECT_EQ (currentName(), c.expectedName);
+        EXPECT_NEAR (parameterValue ("biasKnob"), c.expectedBias, 1.0e-6f);
+
+        if (! c.loads)
+        {
+            EXPECT_TRUE (state().isEquivalentTo (before)) << "a refused file changes nothing at all";
+        }
+    }
+}
+
+TEST_F (PresetTest, APresetMissingSomeParametersKeepsThemLiveInTheTree)
+{
+    auto& presets = makeManager();
+    setParameter ("compKnob", 4.0f);
+    setParameter ("crosstalkKnob", 0.5f);
+
+    const auto file = root.getChildFile ("Partial.qvp");
+    file.replaceWithText (presetText ("TapeMachine", "Partial", "0.25")); // only bias and comp
+    ASSERT_TRUE (presets.loadPreset (file));
+
+    EXPECT_FLOAT_EQ (parameterValue ("biasKnob"), 0.25f);
+    EXPECT_FLOAT_EQ (parameterValue ("compKnob"), 0.0f);
+    EXPECT_FLOAT_EQ (parameterValue ("crosstalkKnob"), 0.5f) << "a missing parameter keeps its value";
+
+    // A later change must reach the tree, and with it the host state and the next preset.
+    setParameter ("crosstalkKnob", 0.75f);
+    EXPECT_EQ (state().getNumChildren(), 17);
+    EXPECT_FLOAT_EQ (static_cast<float> (paramValue ("crosstalkKnob")), 0.75f);
+
+    presets.savePreset (root.getChildFile ("Complete.qvp"));
+    const auto saved = juce::parseXML (root.getChildFile ("Complete.qvp"));
+    EXPECT_EQ (saved->getChildByAttribute ("id", "crosstalkKnob")->getDoubleAttribute ("value"), 0.75);
+}
+
+TEST_F (PresetTest, AValueThatIsNoFiniteNumberKeepsTheCurrentValue)
+{
+    auto& presets = makeManager();
+    setParameter ("biasKnob", 0.25f);
+    setParameter ("compKnob", 3.0f);
+
+    const auto file = root.getChildFile ("Huge.qvp");
+    file.replaceWithText (presetText ("TapeMachine", "Huge", "1e999").replace ("value=\"0.0\"", "value=\"nan\""));
+    ASSERT_TRUE (presets.loadPreset (file));
+
+    EXPECT_FLOAT_EQ (parameterValue ("biasKnob"), 0.25f);
+    EXPECT_FLOAT_EQ (parameterValue ("compKnob"), 3.0f);
+}
+
+TEST_F (PresetTest, LoadPresetAtIndexLoadsTheListedFile)
+{
+    auto& presets = makeManager();
+    const auto file = root.getChildFile ("Listed.qvp");
+    file.replaceWithText (presetText ("TapeMachine", "Listed", "0.5"));
+    presets.presetFiles.add (file);
+
+    presets.loadPresetAtIndex (-1, nullptr);
+    EXPECT_EQ (currentName(), "Default");
+
+    presets.loadPresetAtIndex (0, nullptr);
+    EXPECT_EQ (currentName(), "Listed");
+}

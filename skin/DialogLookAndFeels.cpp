@@ -35,8 +35,13 @@ DarkAlertLookAndFeel::DarkAlertLookAndFeel()
 void DarkAlertLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& window,
                                          const juce::Rectangle<int>& textArea, juce::TextLayout& layout)
 {
+    drawPanel (g, window.getLocalBounds().toFloat());
+    layout.draw (g, textArea.toFloat());
+}
+
+void DarkAlertLookAndFeel::drawPanel (juce::Graphics& g, juce::Rectangle<float> b)
+{
     constexpr float cornerSize = 8.0f;
-    const auto b = window.getLocalBounds().toFloat();
 
     g.setColour (panelColour);
     g.fillRoundedRectangle (b, cornerSize);
@@ -45,8 +50,6 @@ void DarkAlertLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& w
     g.drawRoundedRectangle ({ b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (0.0f, b.getWidth() - 1.0f),
                               juce::jmax (0.0f, b.getHeight() - 1.0f) },
                             cornerSize, 1.0f);
-
-    layout.draw (g, textArea.toFloat());
 }
 
 juce::Font DarkAlertLookAndFeel::getAlertWindowTitleFont()

@@ -14,6 +14,9 @@ public:
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
+
+    // The dialog's body: what drawAlertBox paints under the text, whatever the icon type.
+    static void drawPanel (juce::Graphics&, juce::Rectangle<float> bounds);
 };
 
 // The window's tooltips: black, opening below and left of the mouse. The tip is measured at 20

@@ -18,13 +18,18 @@ PresetLookAndFeel::PresetLookAndFeel()
 
 PresetLookAndFeel::~PresetLookAndFeel() = default;
 
-juce::Font PresetLookAndFeel::embeddedFont (float height) const
+juce::Font PresetLookAndFeel::fontFrom (const juce::Typeface::Ptr& source, float height)
 {
     // Bytes that are not a font give no typeface, and a font built on a null typeface crashes.
-    if (typeface == nullptr)
+    if (source == nullptr)
         return juce::Font (juce::FontOptions (height));
 
-    return juce::Font (juce::FontOptions (typeface).withHeight (height));
+    return juce::Font (juce::FontOptions (source).withHeight (height));
+}
+
+juce::Font PresetLookAndFeel::embeddedFont (float height) const
+{
+    return fontFrom (typeface, height);
 }
 
 juce::Font PresetLookAndFeel::getComboBoxFont (juce::ComboBox&)

@@ -21,6 +21,9 @@ public:
     // embedded bytes are not a font.
     juce::Font embeddedFont (float height) const;
 
+    // A font of the typeface at the height; the default sans at that height when there is none.
+    static juce::Font fontFrom (const juce::Typeface::Ptr& typeface, float height);
+
     float cornerSize = 0.0f;
 
 private:

@@ -198,3 +198,17 @@ TEST (Artwork, BackgroundIsOpaque)
             ASSERT_EQ (background.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
 }
 } // namespace
+
+namespace
+{
+// The oversampling box shows its choice at height 14 in a text area 24 units wide.
+TEST (Artwork, TypefaceFitsTheOversamplingChoiceIntoItsBox)
+{
+    auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::VogieSemiBoldExpanded_ttf,
+                                                            (size_t) BinaryData::VogieSemiBoldExpanded_ttfSize);
+    ASSERT_NE (typeface, nullptr);
+    const juce::Font font (juce::FontOptions (typeface).withHeight (14.0f));
+    for (const char* choice : { "off", "2x", "4x", "8x" })
+        EXPECT_LE (juce::GlyphArrangement::getStringWidth (font, choice), 24.0f) << choice;
+}
+} // namespace

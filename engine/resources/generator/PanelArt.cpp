@@ -77,7 +77,7 @@ void drawKnobScale (juce::Graphics& g, const Knob& knob)
         g.drawLine ({ knob.centre.getPointOnCircumference (inner, angle),
                       knob.centre.getPointOnCircumference (major ? outer + 1.5f : outer, angle) }, major ? 1.2f : 0.8f);
     }
-    const float textHeight = 7.5f;
+    const float textHeight = 8.5f;
     g.setFont (font (textHeight));
     g.setColour (palette::dimMarking);
     const auto at = [&knob, outer] (float angle, float extra) { return knob.centre.getPointOnCircumference (outer + extra, angle); };

@@ -1,0 +1,373 @@
+#include "engine/MorvaneAudioProcessor.h"
+#include "presets/ModernPresetSelectorWrapper.h"
+#include "presets/ProcessorPresetManager.h"
+#include "tests/presets/BrowserTestFolders.h"
+#include "tests/presets/BrowserTestWindows.h"
+
+#include <gtest/gtest.h>
+
+using namespace BrowserTestFolders;
+using namespace BrowserTestWindows;
+using TestSupport::pumpMessages;
+using TestSupport::pumpUntil;
+
+namespace
+{
+// Every preset written here carries its own path in this root property; after a load the tree
+// says which file was read.
+const juce::Identifier sourceId { "fixtureSource" };
+
+struct BrowserController : ::testing::Test
+{
+    MorvaneAudioProcessor processor;
+    juce::File root = freshRoot();
+    std::unique_ptr<ProcessorPresetManager> manager;
+    HostWindow host;
+    std::unique_ptr<ModernPresetSelectorWrapper> browser;
+    int loadedCallbacks = 0;
+    int changedCallbacks = 0;
+
+    void SetUp() override
+    {
+        manager = std::make_unique<ProcessorPresetManager> (processor, processor.getValueTreeState(), root, ".qvp");
+        root.getChildFile ("Default.qvp").deleteFile();
+    }
+
+    void TearDown() override
+    {
+        browser.reset();
+        pumpMessages (20);
+    }
+
+    juce::ValueTree state() { return manager->apvts.state; }
+
+    void writePreset (const juce::String& relativePath)
+    {
+        const auto file = root.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        state().setProperty (sourceId, relativePath, nullptr);
+        ASSERT_TRUE (manager->savePreset (file)) << relativePath;
+    }
+
+    void writeStandardLibrary()
+    {
+        for (auto* path : { "b.qvp", "A.qvp", "User/z.qvp", "User/Old/o.qvp", "Drums/k.qvp" })
+            writePreset (path);
+    }
+
+    void setCurrent (const juce::String& name, bool modified = false)
+    {
+        state().setProperty (manager->currentPresetId, name, nullptr);
+        state().setProperty (manager->presetModifiedId, modified, nullptr);
+        state().setProperty (sourceId, "(none)", nullptr);
+    }
+
+    juce::String loaded() { return state()[sourceId].toString(); }
+    juce::String shown() { return browser->getSelector().displayText; }
+
+    void makeBrowser()
+    {
+        browser = std::make_unique<ModernPresetSelectorWrapper> (manager.get(), [this] { ++loadedCallbacks; });
+        browser->onPresetChanged = [this] { ++changedCallbacks; };
+        host.addAndMakeVisible (*browser);
+        browser->setBounds (299, 16, 180, 30);
+        browser->getSelector().overlayParent = &host;
+    }
+
+    ModernPresetMenu& openMenu()
+    {
+        auto& field = browser->getSelector();
+        click (field, field.getLocalBounds().getCentre().toFloat(), host);
+        pumpMessages (60);
+        return *field.menu;
+    }
+
+    int rowNamed (const ModernPresetMenu& menu, const juce::String& name)
+    {
+        for (size_t i = 0; i < menu.categories.size(); ++i)
+            if (menu.categories[i].name == name)
+                return (int) i;
+
+        return -1;
+    }
+
+    // Opens a category row and clicks the entry at the given position (its heart when asked).
+    void clickEntry (ModernPresetMenu& menu, const juce::String& category, int entry, bool onHeart = false)
+    {
+        const auto row = rowNamed (menu, category);
+        ASSERT_GE (row, 0) << category;
+        click (menu, menu.rowBounds (row).getCentre().toFloat(), host);
+        auto& list = *menu.subMenu;
+        ASSERT_TRUE (pumpUntil ([&] { return list.isVisible() && list.getItems().size() == (size_t) menu.categories[(size_t) row].numEntries(); }));
+
+        const auto y = (float) (PresetSubMenu::listMargin + entry * PresetSubMenu::rowHeight + PresetSubMenu::rowHeight / 2);
+        click (list, onHeart ? list.heartBox (entry).getCentre() : juce::Point<float> (60.0f, y), host);
+    }
+
+    static int countFilesBelow (const juce::File& folder)
+    {
+        int count = 0;
+
+        for ([[maybe_unused]] const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            ++count;
+
+        return count;
+    }
+};
+} // namespace
+
+TEST_F (BrowserController, PickInTheMenuLoadsThatPresetAndRefreshes)
+{
+    writeStandardLibrary();
+    setCurrent ("A");
+    makeBrowser();
+
+    auto& menu = openMenu();
+    clickEntry (menu, "Drums", 0);
+
+    EXPECT_EQ (loaded(), "Drums/k.qvp");
+    EXPECT_EQ (loadedCallbacks, 1);
+    EXPECT_EQ (shown(), "k");
+    EXPECT_EQ (browser->getSelector().selectedId, 3);
+    EXPECT_FALSE (browser->getSelector().isMenuOpen());
+}
+
+TEST_F (BrowserController, PickLoadsTheEntryShownEvenWhenTheFolderChangedMeanwhile)
+{
+    writeStandardLibrary();
+    setCurrent ("A");
+    makeBrowser();
+    auto& menu = openMenu();
+
+    // A new root preset would move every id by one in a fresh numbering.
+    writePreset ("0 first.qvp");
+    setCurrent ("A");
+    clickEntry (menu, "Drums", 0);
+    EXPECT_EQ (loaded(), "Drums/k.qvp");
+}
+
+TEST_F (BrowserController, PresetThatVanishedSinceTheListingIsNotLoaded)
+{
+    writeStandardLibrary();
+    setCurrent ("A");
+    makeBrowser();
+    auto& menu = openMenu();
+
+    ASSERT_TRUE (root.getChildFile ("Drums/k.qvp").deleteFile());
+    clickEntry (menu, "Drums", 0);
+
+    EXPECT_EQ (loaded(), "(none)");
+    EXPECT_EQ (state()[manager->currentPresetId].toString(), "A");
+    EXPECT_EQ (loadedCallbacks, 1);
+
+    // Unknown ids do nothing either.
+    for (auto id : { -1, 4, 1000 })
+        browser->loadPresetAtIndex (id);
+    EXPECT_EQ (loaded(), "(none)");
+}
+
+TEST_F (BrowserController, PreviousAndNextWalkTheFlatListAndWrap)
+{
+    writeStandardLibrary();
+    makeBrowser();
+
+    struct Case
+    {
+        const char* current;
+        const char* next;
+        const char* previous;
+    };
+
+    for (const auto& c : { Case { "k", "A.qvp", "User/Old/o.qvp" },
+                           Case { "A", "b.qvp", "Drums/k.qvp" },
+                           Case { "z", "User/Old/o.qvp", "b.qvp" },
+                           Case { "", "A.qvp", "Drums/k.qvp" },
+                           Case { "Gone", "A.qvp", "Drums/k.qvp" } })
+    {
+        setCurrent (c.current);
+        browser->loadNextPreset();
+        EXPECT_EQ (loaded(), c.next) << "next from " << c.current;
+
+        setCurrent (c.current);
+        browser->loadPreviousPreset();
+        EXPECT_EQ (loaded(), c.previous) << "previous from " << c.current;
+    }
+
+    EXPECT_EQ (loadedCallbacks, 0);
+}
+
+TEST_F (BrowserController, ShownNameAndSelectedIdFollowTheTree)
+{
+    writeStandardLibrary();
+    setCurrent ("z", true);
+    makeBrowser();
+    EXPECT_EQ (shown(), "z*");
+    EXPECT_EQ (browser->getSelector().selectedId, 2);
+
+    // The first tick reports the name it finds; later ticks report each change made elsewhere
+    // (undo, host state) once.
+    ASSERT_TRUE (pumpUntil ([this] { return changedCallbacks == 1; }, 2000));
+    setCurrent ("k");
+    ASSERT_TRUE (pumpUntil ([this] { return changedCallbacks == 2; }, 2000));
+    EXPECT_EQ (shown(), "k");
+    EXPECT_EQ (browser->getSelector().selectedId, 3);
+    pumpMessages (1100);
+    EXPECT_EQ (changedCallbacks, 2);
+}
+
+TEST_F (BrowserController, SaveIntoUserCreatesOrReusesTheFolder)
+{
+    writePreset ("A.qvp");
+    makeBrowser();
+
+    EXPECT_TRUE (browser->savePresetAs ("Lead", "User"));
+    EXPECT_TRUE (root.getChildFile ("User/Lead.qvp").existsAsFile());
+    EXPECT_EQ (shown(), "Lead");
+    const auto& rows = browser->getSelector().categories;
+    ASSERT_EQ (rows.size(), 2u);
+    EXPECT_EQ (rows[1].name, "User");
+    EXPECT_EQ (rows[1].entryNames, juce::StringArray ({ "Lead" }));
+
+    // A lower-case "user" folder is the user's folder: no second one appears.
+    auto other = freshRoot();
+    auto otherManager = std::make_unique<ProcessorPresetManager> (processor, processor.getValueTreeState(), other, ".qvp");
+    other.getChildFile ("user").createDirectory();
+    browser.reset();
+    ModernPresetSelectorWrapper second (otherManager.get(), {});
+    EXPECT_TRUE (second.savePresetAs ("Pad", "User"));
+    EXPECT_TRUE (other.getChildFile ("user/Pad.qvp").existsAsFile());
+    EXPECT_EQ (other.getNumberOfChildFiles (juce::File::findDirectories), 1);
+}
+
+TEST_F (BrowserController, SaveRefusesNamesThatLeaveTheCategoryFolder)
+{
+    writePreset ("A.qvp");
+    setCurrent ("A");
+    makeBrowser();
+    const auto outside = root.getParentDirectory();
+    const auto filesOutside = outside.getNumberOfChildFiles (juce::File::findFiles);
+    const auto filesInside = countFilesBelow (root);
+
+    struct Case
+    {
+        const char* name;
+        const char* category;
+    };
+
+    for (const auto& c : { Case { "../escape", "User" }, Case { "a/b", "User" }, Case { "a\\b", "User" }, Case { "..", "User" },
+                           Case { "/tmp/absolute", "User" }, Case { "~/home", "User" }, Case { "CON", "User" }, Case { "nul.txt", "User" },
+                           Case { "tab\there", "User" }, Case { "", "User" }, Case { "Fine", "../Out" }, Case { "Fine", "/tmp" } })
+    {
+        EXPECT_FALSE (browser->savePresetAs (c.name, c.category)) << c.name << " in " << c.category;
+    }
+
+    EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFiles), filesOutside);
+    EXPECT_EQ (countFilesBelow (root), filesInside);
+    EXPECT_FALSE (root.getChildFile ("User").exists());
+    EXPECT_EQ (shown(), "A");
+}
+
+TEST_F (BrowserController, DeleteAndFavouriteActOnThePresetThatWasLoaded)
+{
+    for (auto* path : { "User/Warm.qvp", "Tape/Warm.qvp", "Tape/Cold.qvp" })
+        writePreset (path);
+    setCurrent ("Cold");
+    makeBrowser();
+
+    // Load Tape/Warm through the menu; the search by name alone would find User/Warm first.
+    auto& menu = openMenu();
+    clickEntry (menu, "Tape", 1);
+    ASSERT_EQ (loaded(), "Tape/Warm.qvp");
+    EXPECT_EQ (browser->getCurrentPresetFile(), root.getChildFile ("Tape/Warm.qvp"));
+
+    browser->toggleCurrentFavorite();
+    EXPECT_TRUE (manager->favoritesManager->isFavorite (root.getChildFile ("Tape/Warm.qvp")));
+    EXPECT_FALSE (manager->favoritesManager->isFavorite (root.getChildFile ("User/Warm.qvp")));
+
+    browser->deleteCurrentPreset();
+    EXPECT_FALSE (root.getChildFile ("Tape/Warm.qvp").exists());
+    EXPECT_TRUE (root.getChildFile ("User/Warm.qvp").existsAsFile());
+    EXPECT_EQ (shown(), "Init");
+    EXPECT_EQ (state()[manager->currentPresetId].toString(), "");
+
+    // Deleting again with no current preset does nothing.
+    browser->deleteCurrentPreset();
+    EXPECT_TRUE (root.getChildFile ("User/Warm.qvp").existsAsFile());
+    EXPECT_TRUE (root.getChildFile ("Tape/Cold.qvp").existsAsFile());
+
+    // A name that arrived from elsewhere (host state) resolves in previous/next order.
+    setCurrent ("Warm");
+    EXPECT_EQ (browser->getCurrentPresetFile(), root.getChildFile ("User/Warm.qvp"));
+}
+
+TEST_F (BrowserController, DeletedFavouriteStaysInTheFileButLeavesTheMenu)
+{
+    writePreset ("A.qvp");
+    makeBrowser();
+    browser->savePresetAs ("Lead", "User");
+    browser->toggleCurrentFavorite();
+    ASSERT_EQ (browser->getSelector().categories[0].name, "Favorites");
+
+    browser->deleteCurrentPreset();
+    EXPECT_TRUE (manager->favoritesManager->getEntries().contains ("User\\Lead.qvp"));
+    EXPECT_NE (browser->getSelector().categories[0].name, "Favorites");
+
+    browser->savePresetAs ("Lead", "User");
+    EXPECT_EQ (browser->getSelector().categories[0].name, "Favorites");
+}
+
+TEST_F (BrowserController, HeartInTheOpenMenuTogglesWithoutLoading)
+{
+    writeStandardLibrary();
+    setCurrent ("A");
+    makeBrowser();
+    auto& menu = openMenu();
+    ASSERT_EQ (rowNamed (menu, "Favorites"), -1);
+
+    clickEntry (menu, "Drums", 0, true);
+
+    EXPECT_TRUE (manager->favoritesManager->isFavorite (root.getChildFile ("Drums/k.qvp")));
+    EXPECT_EQ (loaded(), "(none)");
+    EXPECT_EQ (loadedCallbacks, 0);
+    EXPECT_TRUE (browser->getSelector().isMenuOpen());
+
+    // The open menu gained the row at once; the same category stays open with a filled heart.
+    EXPECT_EQ (rowNamed (menu, "Favorites"), 0);
+    EXPECT_EQ (menu.getHeight(), ModernPresetMenu::heightFor (5));
+    ASSERT_GE (menu.expandedIndex, 0);
+    EXPECT_EQ (menu.categories[(size_t) menu.expandedIndex].name, "Drums");
+    ASSERT_EQ (menu.subMenu->getItems().size(), 1u);
+    EXPECT_TRUE (menu.subMenu->getItems()[0].isFavorite);
+
+    // Closing and opening again shows the same model.
+    browser->getSelector().closeMenu();
+    auto& reopened = openMenu();
+    EXPECT_EQ (rowNamed (reopened, "Favorites"), 0);
+
+    // The heart of the favourites row itself removes the favourite, and the row goes.
+    clickEntry (reopened, "Favorites", 0, true);
+    EXPECT_FALSE (manager->favoritesManager->isFavorite (root.getChildFile ("Drums/k.qvp")));
+    EXPECT_EQ (rowNamed (reopened, "Favorites"), -1);
+    EXPECT_EQ (loaded(), "(none)");
+}
+
+TEST_F (BrowserController, EmptyFolderLeavesEverythingQuiet)
+{
+    setCurrent ("");
+    makeBrowser();
+
+    EXPECT_TRUE (browser->getSelector().categories.empty());
+    pumpMessages (600);
+    EXPECT_EQ (changedCallbacks, 0);
+    EXPECT_EQ (shown(), "Init");
+
+    browser->loadNextPreset();
+    browser->loadPreviousPreset();
+    browser->deleteCurrentPreset();
+    browser->toggleCurrentFavorite();
+    browser->getSelector().onPresetSelected (0);
+
+    EXPECT_EQ (loaded(), "(none)");
+    EXPECT_EQ (loadedCallbacks, 1);
+    EXPECT_EQ (countFilesBelow (root), 0);
+}

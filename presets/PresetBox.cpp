@@ -33,7 +33,10 @@ void PresetBox::bindPresetValues()
 void PresetBox::refreshPresetList()
 {
     presetManager.presetFiles.clear();
-    clear (juce::sendNotificationAsync);
+
+    // Quietly: a change message would arrive after the current name has been selected again and
+    // reload that preset from disk, undoing any parameter change made in between.
+    clear (juce::dontSendNotification);
 
     if (auto* rootMenu = getRootMenu())
         buildPresetMenu (*rootMenu, presetFolder, 0);

@@ -1,0 +1,125 @@
+#include "presets/FavoritesManager.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FavoritesTest : public ::testing::Test
+{
+protected:
+    FavoritesTest()
+    {
+        root.createDirectory();
+        for (auto path : { "Default.qvp", "A.qvp", "User/Lead.qvp", "User/z.qvp", "Drums/Kick.qvp" })
+            preset (path).create();
+    }
+
+    ~FavoritesTest() override { root.deleteRecursively(); }
+
+    juce::File preset (const juce::String& path) const { return root.getChildFile (path); }
+    juce::File favoritesFile() const { return root.getChildFile ("Favorites.txt"); }
+    std::string fileBytes() const { return favoritesFile().loadFileAsString().toStdString(); }
+
+    juce::File root { TestSupport::homeFolder().getChildFile ("favourites").getNonexistentChildFile ("root", {}, false) };
+};
+} // namespace
+
+TEST_F (FavoritesTest, WritesOneBackslashEntryPerLineWithCrLf)
+{
+    FavoritesManager favorites (root);
+    favorites.toggleFavorite (preset ("A.qvp"));
+    favorites.toggleFavorite (preset ("User/Lead.qvp"));
+    favorites.toggleFavorite (preset ("Drums/Kick.qvp"));
+
+    juce::MemoryBlock bytes;
+    favoritesFile().loadFileAsData (bytes);
+    EXPECT_EQ (bytes.toString().toStdString(), "A.qvp\r\nUser\\Lead.qvp\r\nDrums\\Kick.qvp\r\n");
+
+    // Removing the last one writes an empty file, not a missing one.
+    favorites.toggleFavorite (preset ("A.qvp"));
+    favorites.toggleFavorite (preset ("User/Lead.qvp"));
+    favorites.toggleFavorite (preset ("Drums/Kick.qvp"));
+    EXPECT_TRUE (favoritesFile().existsAsFile());
+    EXPECT_EQ (favoritesFile().getSize(), 0);
+}
+
+TEST_F (FavoritesTest, ReadsAFolderWrittenOnWindows)
+{
+    // As the Windows build leaves it: CR LF line ends and backslash separators.
+    favoritesFile().replaceWithData ("User\\Lead.qvp\r\nDrums\\Kick.qvp\r\nDefault.qvp\r\n", 44);
+    FavoritesManager favorites (root);
+
+    EXPECT_TRUE (favorites.isFavorite (preset ("User/Lead.qvp")));
+    EXPECT_TRUE (favorites.isFavorite (preset ("Drums/Kick.qvp")));
+    EXPECT_TRUE (favorites.isFavorite (preset ("Default.qvp")));
+    EXPECT_FALSE (favorites.isFavorite (preset ("User/z.qvp")));
+    EXPECT_EQ (favorites.getFavoriteFiles(),
+               (juce::Array<juce::File> { preset ("User/Lead.qvp"), preset ("Drums/Kick.qvp"), preset ("Default.qvp") }));
+
+    favorites.toggleFavorite (preset ("User/z.qvp"));
+    EXPECT_EQ (fileBytes(), "User\\Lead.qvp\r\nDrums\\Kick.qvp\r\nDefault.qvp\r\nUser\\z.qvp\r\n");
+}
+
+TEST_F (FavoritesTest, AHandEditedFileReadsAsTrimmedNonEmptyLines)
+{
+    favoritesFile().replaceWithData ("  A.qvp \n\n\tUser/Lead.qvp\rDrums\\Kick.qvp\r\n   \nA.qvp", 50);
+    FavoritesManager favorites (root);
+
+    EXPECT_EQ (favorites.getEntries(), (juce::StringArray { "A.qvp", "User\\Lead.qvp", "Drums\\Kick.qvp", "A.qvp" }));
+
+    favorites.addFavorite (preset ("User/z.qvp"));
+    EXPECT_EQ (fileBytes(), "A.qvp\r\nUser\\Lead.qvp\r\nDrums\\Kick.qvp\r\nA.qvp\r\nUser\\z.qvp\r\n");
+}
+
+TEST_F (FavoritesTest, TogglingComparesExactEntries)
+{
+    favoritesFile().replaceWithText ("a.qvp\nUSER\\lead.qvp\nUser\\z.qvp\nUser\\z.qvp\n");
+    FavoritesManager favorites (root);
+
+    EXPECT_FALSE (favorites.isFavorite (preset ("A.qvp"))) << "letter case counts";
+    EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+
+    favorites.toggleFavorite (preset ("User/z.qvp"));
+    EXPECT_EQ (favorites.getEntries(), (juce::StringArray { "a.qvp", "USER\\lead.qvp" })) << "one toggle removes every duplicate";
+
+    favorites.toggleFavorite (preset ("A.qvp"));
+    favorites.toggleFavorite (preset ("A.qvp"));
+    EXPECT_EQ (favorites.getEntries(), (juce::StringArray { "a.qvp", "USER\\lead.qvp" }));
+    EXPECT_EQ (fileBytes(), "a.qvp\r\nUSER\\lead.qvp\r\n");
+}
+
+TEST_F (FavoritesTest, AMissingPresetStaysInTheFileButIsNotListed)
+{
+    FavoritesManager favorites (root);
+    favorites.addFavorite (preset ("A.qvp"));
+    favorites.addFavorite (preset ("User/Lead.qvp"));
+    preset ("A.qvp").moveFileTo (preset ("B.qvp"));
+
+    EXPECT_EQ (favorites.getFavoriteFiles(), (juce::Array<juce::File> { preset ("User/Lead.qvp") }));
+    EXPECT_EQ (fileBytes(), "A.qvp\r\nUser\\Lead.qvp\r\n");
+}
+
+TEST_F (FavoritesTest, EntriesNeverPointOutsideTheRoot)
+{
+    const auto outside = root.getParentDirectory().getChildFile ("outside.qvp");
+    outside.create();
+    favoritesFile().replaceWithText ("..\\outside.qvp\n" + outside.getFullPathName() + "\nUser\\..\\..\\outside.qvp\nA.qvp\n");
+
+    FavoritesManager favorites (root);
+    EXPECT_EQ (favorites.getFavoriteFiles(), (juce::Array<juce::File> { preset ("A.qvp") }));
+    EXPECT_EQ (favorites.resolveRelativePath ("..\\outside.qvp"), juce::File());
+    outside.deleteFile();
+}
+
+TEST_F (FavoritesTest, TwoInstancesKeepEachOthersChanges)
+{
+    FavoritesManager first (root);
+    FavoritesManager second (root);
+
+    first.toggleFavorite (preset ("A.qvp"));
+    second.toggleFavorite (preset ("User/Lead.qvp"));
+    first.toggleFavorite (preset ("Drums/Kick.qvp"));
+
+    EXPECT_EQ (fileBytes(), "A.qvp\r\nUser\\Lead.qvp\r\nDrums\\Kick.qvp\r\n");
+}

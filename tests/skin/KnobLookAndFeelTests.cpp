@@ -188,3 +188,31 @@ TEST (KnobLooks, BubbleIsADarkRoundedBodyWithAFaintOutline)
     EXPECT_EQ (edge.getRed(), edge.getBlue());
 }
 } // namespace
+
+namespace
+{
+// The crosstalk slot is 45 wide while its frames are drawn 50 wide, so the art has to keep
+// clear of the last five columns or it is cut off.
+TEST (KnobLooks, CrosstalkArtKeepsClearOfTheClippedColumns)
+{
+    Exposed<CustomLookAndFeel2b> look;
+    juce::Slider slider;
+    slider.setRange (0.0, 1.0);
+
+    for (int frame = 0; frame <= SkinMath::knobLastFrame; ++frame)
+    {
+        slider.setValue (frame / 128.0, juce::dontSendNotification);
+        const auto image = SkinTest::render (50, 57,
+                                             [&] (juce::Graphics& g)
+                                             {
+                                                 look.drawRotarySlider (g, 0, 0, 45, 60, 0.0f, 0.0f, 1.0f, slider);
+                                             });
+        int covered = 0;
+        for (int y = 0; y < 57; ++y)
+            for (int x = 45; x < 50; ++x)
+                covered = std::max (covered, (int) image.getPixelAt (x, y).getAlpha());
+
+        EXPECT_LT (covered, 16) << "frame " << frame;
+    }
+}
+} // namespace

@@ -208,3 +208,27 @@ TEST_F (GalleryTest, IconsTogglesAndMeters)
     save (sheet, "icons-toggles-meters");
 }
 } // namespace
+
+namespace
+{
+TEST_F (GalleryTest, NeedleSweep)
+{
+    std::atomic<float> value { 0.0f };
+    FilmStripComponent strip (&value, 1.0f);
+    strip.setFilmStrip (juce::ImageCache::getFromMemory (BinaryData::VU1_x76_png, BinaryData::VU1_x76_pngSize), 76);
+    strip.setSize (176, 95);
+
+    const float values[] = { 0.0f, 0.1f, 0.25f, 0.5f, 0.75f, 0.99f };
+    const auto sheet = SkinTest::render (3 * 186, 2 * 105,
+                                         [&] (juce::Graphics& g)
+                                         {
+                                             g.fillAll (backdrop);
+                                             for (int i = 0; i < 6; ++i)
+                                             {
+                                                 value = values[i];
+                                                 paintAt (g, strip, (i % 3) * 186 + 5, (i / 3) * 105 + 5);
+                                             }
+                                         });
+    save (sheet, "needle-sweep");
+}
+} // namespace

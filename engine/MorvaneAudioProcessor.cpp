@@ -34,7 +34,9 @@ float clampedLevelDb (float envelope)
                            : compressorFloorDb;
 }
 
-float compressorGainDb (float excessDb)
+} // namespace
+
+float MorvaneAudioProcessor::compressorGainDb (float excessDb)
 {
     float gainDb = 0.0f;
     if (excessDb >= compressorKneeDb)
@@ -48,7 +50,6 @@ float compressorGainDb (float excessDb)
 
     return gainDb;
 }
-} // namespace
 
 MorvaneAudioProcessor::MorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -76,6 +77,7 @@ MorvaneAudioProcessor::MorvaneAudioProcessor()
     raw.outputGain = find (id::outputGain);
     raw.comp = find (id::comp);
     raw.oversampling = find (id::oversampling);
+
 }
 
 MorvaneAudioProcessor::~MorvaneAudioProcessor() = default;

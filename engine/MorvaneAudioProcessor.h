@@ -52,6 +52,10 @@ public:
 
     static juce::File getDefaultPresetFolder();
 
+    // The inline compressor's gain in dB for a detector level this far above its threshold (dB):
+    // a 6 dB soft knee into 8:1, bent towards a ceiling of 12 dB of reduction.
+    static float compressorGainDb (float excessDb);
+
     // A loudness taper for knob displays, kept for a future control; nothing calls it.
     static float taperCurve (double x);
 

@@ -43,6 +43,12 @@ constexpr float twoOverPi = 0.63661975f;
 constexpr float butterworthQ = 0.70710677f;
 constexpr double dcBlockerHz = 10.0;
 
+// The zero-latency convolution runs a forward and an inverse FFT of twice its partition on every
+// call, however few samples the call brings, and its partition is the prepared block size. Capping
+// the partition keeps the cost per sample nearly independent of the host's block size; the result
+// is the same convolution.
+constexpr int maximumConvolutionBlock = 256;
+
 juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer)
 {
     return juce::dsp::AudioBlock<float> (buffer);
@@ -72,7 +78,8 @@ TapeImpulseEngine::TapeImpulseEngine (int type, int speed)
 void TapeImpulseEngine::prepare (double sampleRate, int maximumBlockSize)
 {
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 };
-    convolution.prepare (spec);
+    convolutionBlockSize = juce::jlimit (1, maximumConvolutionBlock, maximumBlockSize);
+    convolution.prepare ({ sampleRate, (juce::uint32) convolutionBlockSize, 2 });
     *lowShelf.state = *juce::dsp::IIR::Coefficients<float>::makeLowShelf (sampleRate, shelfFrequency,
                                                                           butterworthQ, shelfGain);
     lowShelf.prepare (spec);
@@ -93,7 +100,14 @@ void TapeImpulseEngine::process (juce::AudioBuffer<float>& buffer)
 
     auto block = blockOf (buffer);
     lowShelf.process (juce::dsp::ProcessContextReplacing<float> (block));
-    convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    for (int start = 0; start < numSamples; start += convolutionBlockSize)
+    {
+        auto piece = block.getSubBlock ((size_t) start,
+                                        (size_t) juce::jmin (convolutionBlockSize, numSamples - start));
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (piece));
+    }
+
     block.multiplyBy (postGain);
 }
 

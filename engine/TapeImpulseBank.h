@@ -29,6 +29,7 @@ private:
     float postGain = 1.0f;
     float shelfFrequency = 25.0f;
     float shelfGain = 0.063095726f; // about -24 dB
+    int convolutionBlockSize = 1;
 
     JUCE_DECLARE_NON_COPYABLE (TapeImpulseEngine)
 };

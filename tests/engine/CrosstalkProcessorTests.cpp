@@ -1,0 +1,127 @@
+#include "EngineTestHelpers.h"
+#include "engine/CrosstalkProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int blockSize = 64;
+
+juce::AudioBuffer<float> stereoInput()
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        buffer.setSample (0, i, 0.5f + 0.001f * (float) i);
+        buffer.setSample (1, i, -0.25f + 0.002f * (float) i);
+    }
+    return buffer;
+}
+
+// Processes two blocks at a held amount and returns the second (the first ramps from 0).
+juce::AudioBuffer<float> settled (CrosstalkProcessor& crosstalk, float amount, juce::AudioBuffer<float> input)
+{
+    crosstalk.setAmount (amount);
+    auto first = input;
+    crosstalk.process (first);
+    crosstalk.process (input);
+    return input;
+}
+} // namespace
+
+TEST (Crosstalk, HeldAmountsBlendWithTheMonoSumAtEqualPower)
+{
+    for (const float amount : { 0.0f, 0.25f, 0.5f, 1.0f })
+    {
+        SCOPED_TRACE (amount);
+        CrosstalkProcessor crosstalk;
+        crosstalk.prepare (48000.0, blockSize);
+        const auto input = stereoInput();
+        const auto output = settled (crosstalk, amount, input);
+
+        const float dry = std::sqrt (1.0f - amount), wet = std::sqrt (amount);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const float left = input.getSample (0, i), right = input.getSample (1, i);
+            const float mono = 0.5f * (left + right);
+            ASSERT_NEAR (output.getSample (0, i), dry * left + wet * mono, 1e-6f);
+            ASSERT_NEAR (output.getSample (1, i), dry * right + wet * mono, 1e-6f);
+        }
+    }
+}
+
+TEST (Crosstalk, FixedPoints)
+{
+    CrosstalkProcessor zero;
+    zero.prepare (48000.0, blockSize);
+    const auto input = stereoInput();
+    auto unchanged = input;
+    zero.process (unchanged);
+    EXPECT_EQ (EngineTest::maxDifference (unchanged, input), 0.0f);
+
+    CrosstalkProcessor half;
+    half.prepare (48000.0, blockSize);
+    const auto blended = settled (half, 0.5f, input);
+    EXPECT_NEAR (blended.getSample (0, 3),
+                 0.70711f * input.getSample (0, 3) + 0.35355f * (input.getSample (0, 3) + input.getSample (1, 3)), 1e-5f);
+
+    CrosstalkProcessor full;
+    full.prepare (48000.0, blockSize);
+    const auto mono = settled (full, 1.0f, input);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        ASSERT_NEAR (mono.getSample (0, i), 0.5f * (input.getSample (0, i) + input.getSample (1, i)), 1e-6f);
+        ASSERT_EQ (mono.getSample (0, i), mono.getSample (1, i));
+    }
+
+    // A single channel blended completely with half of itself comes out at half its level.
+    CrosstalkProcessor single;
+    single.prepare (48000.0, blockSize);
+    juce::AudioBuffer<float> monoInput (1, blockSize);
+    monoInput.copyFrom (0, 0, input, 0, 0, blockSize);
+    const auto halved = settled (single, 1.0f, monoInput);
+    for (int i = 0; i < blockSize; ++i)
+        ASSERT_NEAR (halved.getSample (0, i), 0.5f * monoInput.getSample (0, i), 1e-6f);
+}
+
+TEST (Crosstalk, ChangeRampsLinearlyOverOneBlock)
+{
+    CrosstalkProcessor crosstalk;
+    crosstalk.prepare (48000.0, blockSize);
+    crosstalk.setAmount (0.3f); // several changes before a block ramp once, to the last
+    crosstalk.setAmount (1.0f);
+
+    const auto input = stereoInput();
+    auto ramped = input;
+    crosstalk.process (ramped);
+
+    EXPECT_EQ (ramped.getSample (0, 0), input.getSample (0, 0));
+    const float step = 1.0f / blockSize;
+    for (int i = 0; i < blockSize; ++i)
+    {
+        const float k = (float) i * step;
+        const float left = input.getSample (0, i), right = input.getSample (1, i);
+        ASSERT_NEAR (ramped.getSample (0, i), (1.0f - k) * left + k * 0.5f * (left + right), 1e-5f) << i;
+    }
+
+    // The next block uses the new amount throughout; the same amount again starts no ramp.
+    crosstalk.setAmount (1.0f);
+    auto next = input;
+    crosstalk.process (next);
+    EXPECT_NEAR (next.getSample (0, 0), 0.5f * (input.getSample (0, 0) + input.getSample (1, 0)), 1e-6f);
+}
+
+TEST (Crosstalk, EmptyBlockDoesNothing)
+{
+    CrosstalkProcessor crosstalk;
+    crosstalk.prepare (48000.0, blockSize);
+    crosstalk.setAmount (0.5f);
+    juce::AudioBuffer<float> empty (2, 0);
+    crosstalk.process (empty);
+
+    // The empty block completed no ramp: the next one still starts from the old amount.
+    const auto input = stereoInput();
+    auto next = input;
+    crosstalk.process (next);
+    EXPECT_EQ (next.getSample (0, 0), input.getSample (0, 0));
+}

@@ -1,0 +1,483 @@
+#include "EngineTestHelpers.h"
+#include "engine/MorvaneAudioProcessor.h"
+#include "engine/ParameterIds.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace
+{
+namespace id = ParameterIds;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void process (MorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+void selectTypes (MorvaneAudioProcessor& processor, std::initializer_list<int> typesOn)
+{
+    for (int type = 0; type < 6; ++type)
+        EngineTest::setParameter (processor.getValueTreeState(), id::types[type],
+                                  std::find (typesOn.begin(), typesOn.end(), type) != typesOn.end() ? 1.0f : 0.0f);
+}
+
+// The chain built from its stages alone, for settings that leave the filters and the
+// compressor out: input transform, tape bank, crosstalk, output gain.
+struct IndependentChain
+{
+    TapeImpulseBank bank;
+    CrosstalkProcessor crosstalk;
+
+    IndependentChain (int type, int speed, float crosstalkAmount = 0.0f, int maximumBlock = blockSize)
+    {
+        bank.prepare (sampleRate, maximumBlock);
+        crosstalk.prepare (sampleRate, maximumBlock);
+        bank.selectMachine (type, speed);
+        crosstalk.setAmount (crosstalkAmount);
+    }
+
+    juce::AudioBuffer<float> run (juce::AudioBuffer<float> buffer, const std::function<float (float)>& before,
+                                  float outputGain = 1.0f)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (channel, i, before (buffer.getSample (channel, i)));
+        bank.process (buffer);
+        crosstalk.process (buffer);
+        buffer.applyGain (outputGain);
+        return buffer;
+    }
+};
+
+float same (float x) { return x; }
+} // namespace
+
+TEST (SignalChain, BeforePrepareBlocksPassUntouched)
+{
+    MorvaneAudioProcessor processor;
+    const auto input = EngineTest::noise (2, 128);
+    auto buffer = input;
+    process (processor, buffer);
+    EXPECT_EQ (EngineTest::maxDifference (buffer, input), 0.0f);
+
+    processor.prepareToPlay (sampleRate, 128);
+    processor.releaseResources();
+    process (processor, buffer);
+    EXPECT_EQ (EngineTest::maxDifference (buffer, input), 0.0f);
+}
+
+TEST (SignalChain, DefaultsAreTheTapeBankAloneFromTheFirstSample)
+{
+    // A fresh instance must not fade in from silence: its gains start at their targets.
+    MorvaneAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    IndependentChain expected (0, 1);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        const auto input = EngineTest::noise (2, blockSize, block + 1);
+        auto actual = input;
+        process (processor, actual);
+        EXPECT_LT (EngineTest::maxDifference (actual, expected.run (input, same)), 1e-6f) << block;
+    }
+}
+
+TEST (SignalChain, TypeButtonsSelectTheHighestLetterAndDToFInvertPolarity)
+{
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<int> typesOn;
+        bool speedOn;
+        int expectedType, expectedSpeed;
+        bool inverted;
+    };
+    const Case cases[] = {
+        { "B and D", { 1, 3 }, true, 3, 1, true },
+        { "A and C", { 0, 2 }, true, 2, 1, false },
+        { "E alone, slow", { 4 }, false, 4, 0, true },
+        { "F alone", { 5 }, true, 5, 1, true },
+        { "none keeps the constructed machine", {}, true, 0, 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MorvaneAudioProcessor processor;
+        selectTypes (processor, c.typesOn);
+        EngineTest::setParameter (processor.getValueTreeState(), id::speed, c.speedOn ? 1.0f : 0.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        IndependentChain expected (c.expectedType, c.expectedSpeed);
+        const auto polarity = [&] (float x) { return c.inverted ? -x : x; };
+        for (int block = 0; block < 2; ++block)
+        {
+            const auto input = EngineTest::noise (2, blockSize, block + 5);
+            auto actual = input;
+            process (processor, actual);
+            EXPECT_LT (EngineTest::maxDifference (actual, expected.run (input, polarity)), 1e-6f);
+        }
+    }
+}
+
+TEST (SignalChain, BiasDrivesAnArctangentAfterThePolarity)
+{
+    struct Case { float bias; bool typeE; };
+    for (const auto& c : { Case { 0.0f, true }, Case { 0.5f, false }, Case { 0.5f, true }, Case { 0.2f, false } })
+    {
+        SCOPED_TRACE (c.bias);
+        MorvaneAudioProcessor processor;
+        auto& tree = processor.getValueTreeState();
+        EngineTest::setParameter (tree, id::bias, c.bias);
+        if (c.typeE)
+            selectTypes (processor, { 4 });
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        const float drive = 1.0f + 10.0f * c.bias;
+        const auto transform = [&] (float x)
+        {
+            const float signedX = c.typeE ? -x : x;
+            return drive > 1.0f ? std::atan (drive * signedX) * 0.63661975f * (3.14159274f / (drive + drive)) : signedX;
+        };
+        IndependentChain expected (c.typeE ? 4 : 0, 1);
+        const auto input = EngineTest::noise (2, blockSize, 9);
+        auto actual = input;
+        process (processor, actual);
+        EXPECT_LT (EngineTest::maxDifference (actual, expected.run (input, transform)), 1e-5f);
+    }
+}
+
+TEST (SignalChain, FiltersAreBypassedExactlyAtTheEndsOfTheirRanges)
+{
+    struct Case { const char* parameter; float value; bool engaged; };
+    const Case cases[] = {
+        { id::lowPass, 20000.0f, false }, { id::lowPass, 19999.99f, true }, { id::lowPass, 5000.0f, true },
+        { id::highPass, 20.0f, false }, { id::highPass, 20.01f, true }, { id::highPass, 100.0f, true },
+    };
+
+    const auto input = EngineTest::noise (2, blockSize, 11);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.parameter) + " " + std::to_string (c.value));
+        MorvaneAudioProcessor processor;
+        EngineTest::setParameter (processor.getValueTreeState(), c.parameter, c.value);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        IndependentChain bypassed (0, 1);
+        auto actual = input;
+        process (processor, actual);
+        const auto difference = EngineTest::maxDifference (actual, bypassed.run (input, same));
+        if (c.engaged)
+            EXPECT_GT (difference, 1e-4f);
+        else
+            EXPECT_LT (difference, 1e-6f);
+    }
+}
+
+TEST (SignalChain, FirstBlockStartsAtTheParametersInsteadOfRampingToThem)
+{
+    // A fresh instance with an engaged low-pass and +6 dB of input gain: from the first sample
+    // the gain sits at +6 dB (no fade in from silence) and the filter at its cut-off (no sweep
+    // from the framework's 200 Hz).
+    MorvaneAudioProcessor processor;
+    auto& tree = processor.getValueTreeState();
+    EngineTest::setParameter (tree, id::lowPass, 1000.0f);
+    EngineTest::setParameter (tree, id::inputGain, 6.0f);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::dsp::LadderFilter<float> lowPass;
+    lowPass.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    lowPass.setMode (juce::dsp::LadderFilterMode::LPF12);
+    lowPass.setCutoffFrequencyHz (1000.0f);
+    lowPass.setResonance (0.0f);
+    lowPass.reset();
+
+    const float gain = juce::Decibels::decibelsToGain (6.0f);
+    auto filtered = EngineTest::noise (2, blockSize, 12);
+    filtered.applyGain (gain);
+    juce::dsp::AudioBlock<float> block (filtered);
+    lowPass.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    IndependentChain expected (0, 1);
+    auto actual = EngineTest::noise (2, blockSize, 12);
+    process (processor, actual);
+    EXPECT_LT (EngineTest::maxDifference (actual, expected.run (filtered, same, 1.0f / gain)), 1e-5f);
+}
+
+TEST (SignalChain, CompressorGainLaw)
+{
+    struct Case { float excessDb, gainDb; };
+    const Case cases[] = {
+        { -10.0f, 0.0f },
+        { -3.0f, 0.0f },
+        { 0.0f, -0.875f * 9.0f / 12.0f },
+        { 3.0f, -1.0f - 11.0f * std::tanh (1.625f / 11.0f) },
+        { 36.0f, -11.914f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (MorvaneAudioProcessor::compressorGainDb (c.excessDb), c.gainDb, 1e-3f) << c.excessDb;
+
+    // However hard it is driven the reduction stays under 12 dB.
+    EXPECT_GE (MorvaneAudioProcessor::compressorGainDb (1000.0f), -12.0f);
+}
+
+TEST (SignalChain, CompressorFollowsItsEnvelopeAndMakesUpAFixedShareOfTheDrive)
+{
+    for (const float comp : { 0.01f, 5.0f, 10.0f })
+    {
+        SCOPED_TRACE (comp);
+        MorvaneAudioProcessor processor;
+        EngineTest::setParameter (processor.getValueTreeState(), id::comp, comp);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        // The detector, knee and make-up written out for one channel at a time.
+        const float attack = 1.0f - std::exp (-1.0f / (0.0008f * (float) sampleRate));
+        const float release = 1.0f - std::exp (-1.0f / (0.05f * (float) sampleRate));
+        const float driveDb = 3.6f * comp;
+        const float makeup = juce::Decibels::decibelsToGain (0.26f * driveDb);
+        float envelope[2] = {}, reduction[2] = {};
+        int channel = 0;
+        const auto compress = [&] (float x)
+        {
+            if (comp <= 0.01f)
+                return x;
+            const float a = std::abs (x);
+            const float k = a > envelope[channel] ? attack : release / std::clamp (1.0f + 0.15f * reduction[channel], 0.5f, 4.0f);
+            envelope[channel] = std::max (envelope[channel] + (a - envelope[channel]) * k, 1e-10f);
+            const float level = std::max (20.0f * std::log10 (envelope[channel]), -96.0f);
+            const float gainDb = MorvaneAudioProcessor::compressorGainDb (level + driveDb);
+            reduction[channel] = -gainDb;
+            return x * juce::Decibels::decibelsToGain (gainDb) * makeup;
+        };
+
+        IndependentChain expected (0, 1);
+        for (int block = 0; block < 3; ++block)
+        {
+            const auto input = EngineTest::noise (2, blockSize, 20 + block);
+            auto compressed = input;
+            for (channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    compressed.setSample (channel, i, compress (input.getSample (channel, i)));
+
+            auto actual = input;
+            process (processor, actual);
+            EXPECT_LT (EngineTest::maxDifference (actual, expected.run (compressed, same)), 1e-4f) << block;
+        }
+    }
+
+    // At full drive a detector at 0 dB is reduced by about 11.91 dB and made up by 9.36 dB.
+    EXPECT_NEAR (MorvaneAudioProcessor::compressorGainDb (0.0f + 36.0f), -11.91f, 0.01f);
+    EXPECT_NEAR (0.26f * 36.0f, 9.36f, 1e-5f);
+}
+
+TEST (SignalChain, GainLockTakesTheInputGainBackOffTheOutput)
+{
+    for (const bool gainLock : { true, false })
+    {
+        SCOPED_TRACE (gainLock);
+        MorvaneAudioProcessor processor;
+        auto& tree = processor.getValueTreeState();
+        EngineTest::setParameter (tree, id::inputGain, 6.0f);
+        EngineTest::setParameter (tree, id::outputGain, 0.0f);
+        EngineTest::setParameter (tree, id::gainLock, gainLock ? 1.0f : 0.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        const float input6dB = juce::Decibels::decibelsToGain (6.0f);
+        IndependentChain expected (0, 1);
+        const auto input = EngineTest::noise (2, blockSize, 30);
+        auto actual = input;
+        process (processor, actual);
+        const auto reference = expected.run (input, [&] (float x) { return x * input6dB; },
+                                             gainLock ? 1.0f / input6dB : 1.0f);
+        EXPECT_LT (EngineTest::maxDifference (actual, reference), 1e-5f);
+    }
+}
+
+TEST (SignalChain, OversamplingChoiceChangesNothingAudible)
+{
+    MorvaneAudioProcessor plain, switched;
+    plain.prepareToPlay (sampleRate, blockSize);
+    switched.prepareToPlay (sampleRate, blockSize);
+    EngineTest::setParameter (switched.getValueTreeState(), id::oversampling, 2.0f);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        const auto input = EngineTest::noise (2, blockSize, 40 + block);
+        auto a = input, b = input;
+        process (plain, a);
+        process (switched, b);
+        EXPECT_EQ (EngineTest::maxDifference (a, b), 0.0f);
+    }
+    EXPECT_EQ (switched.getLatencySamples(), 0);
+}
+
+TEST (SignalChain, PowerOffLeavesAudioAndMetersAlone)
+{
+    MorvaneAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    auto loud = EngineTest::noise (2, blockSize, 50);
+    process (processor, loud);
+    const float meters[] = { processor.vuLeft(), processor.rmsLeft(), processor.vuRight(), processor.rmsRight() };
+    EXPECT_GT (meters[0], 0.0f);
+    EXPECT_GT (meters[1], 0.0f);
+
+    EngineTest::setParameter (processor.getValueTreeState(), id::power, 0.0f);
+    const auto input = EngineTest::noise (2, blockSize, 51);
+    auto buffer = input;
+    process (processor, buffer);
+    EXPECT_EQ (EngineTest::maxDifference (buffer, input), 0.0f);
+    EXPECT_EQ (processor.vuLeft(), meters[0]);
+    EXPECT_EQ (processor.rmsLeft(), meters[1]);
+    EXPECT_EQ (processor.vuRight(), meters[2]);
+    EXPECT_EQ (processor.rmsRight(), meters[3]);
+}
+
+TEST (SignalChain, MetersFollowTheOutput)
+{
+    MorvaneAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    VuFollower left (48000.0f), right (48000.0f);
+    RmsMeter rmsLeft, rmsRight;
+    rmsLeft.prepare (48000.0f, (float) blockSize, 300);
+    rmsRight.prepare (48000.0f, (float) blockSize, 300);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        auto buffer = EngineTest::noise (2, blockSize, 60 + block);
+        buffer.applyGain (1, 0, blockSize, 0.5f);
+        process (processor, buffer);
+
+        float vuL = 0.0f, vuR = 0.0f;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            vuL = left.process (buffer.getSample (0, i) / 1.5f);
+            vuR = right.process (buffer.getSample (1, i) / 1.5f);
+        }
+        rmsLeft.push (buffer.getRMSLevel (0, 0, blockSize));
+        rmsRight.push (buffer.getRMSLevel (1, 0, blockSize));
+
+        EXPECT_FLOAT_EQ (processor.vuLeft(), vuL);
+        EXPECT_FLOAT_EQ (processor.vuRight(), vuR);
+        EXPECT_FLOAT_EQ (processor.rmsLeft(), rmsLeft.getRms());
+        EXPECT_FLOAT_EQ (processor.rmsRight(), rmsRight.getRms());
+        EXPECT_NE (processor.rmsLeft(), processor.rmsRight());
+    }
+
+    // The meter pairs are the VU value followed by the RMS value of one channel.
+    EXPECT_EQ (processor.leftMeterPair(), &processor.vuLeft());
+    EXPECT_EQ (processor.leftMeterPair() + 1, &processor.rmsLeft());
+    EXPECT_EQ (processor.rightMeterPair(), &processor.vuRight());
+    EXPECT_EQ (processor.rightMeterPair() + 1, &processor.rmsRight());
+}
+
+TEST (SignalChain, OneOutputChannelFeedsBothMetersFromChannelZero)
+{
+    MorvaneAudioProcessor processor;
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (processor.setBusesLayout (mono));
+    EngineTest::setParameter (processor.getValueTreeState(), id::comp, 10.0f);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    IndependentChain reference (0, 1);
+    for (int block = 0; block < 2; ++block)
+    {
+        auto buffer = EngineTest::noise (1, blockSize, 70 + block);
+        process (processor, buffer);
+        EXPECT_GT (processor.rmsLeft(), 0.0f);
+        EXPECT_EQ (processor.rmsRight(), processor.rmsLeft());
+        EXPECT_EQ (processor.vuRight(), processor.vuLeft());
+    }
+}
+
+TEST (SignalChain, EveryBlockPushesTheRmsMetersEvenWithoutSamples)
+{
+    MorvaneAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    const int windowBlocks = (int) (300.0f * 48000.0f / (blockSize * 1000.0f)); // 28
+
+    auto loud = EngineTest::noise (2, blockSize, 80);
+    process (processor, loud);
+    juce::AudioBuffer<float> empty (2, 0);
+    for (int block = 1; block < windowBlocks; ++block)
+        process (processor, empty);
+    EXPECT_GT (processor.rmsLeft(), 0.0f);
+
+    process (processor, empty);
+    EXPECT_EQ (processor.rmsLeft(), 0.0f);
+    EXPECT_EQ (processor.rmsRight(), 0.0f);
+}
+
+TEST (SignalChain, HostBlocksLongerThanPreparedRunInPiecesWithTheSameResult)
+{
+    // The stages are sized for 64 samples; a host that sends 1000 must neither overrun them
+    // nor change the sound, and the meters still take the whole block as one.
+    MorvaneAudioProcessor small, large;
+    for (auto* processor : { &small, &large })
+        EngineTest::setParameter (processor->getValueTreeState(), id::crosstalk, 0.5f);
+    small.prepareToPlay (sampleRate, 64);
+    large.prepareToPlay (sampleRate, 1024);
+
+    // Settle the machine change and the crosstalk ramp, which take one (sub-)block each.
+    float sumOfSquares = 0.0f;
+    for (auto* processor : { &small, &large })
+    {
+        auto settle = EngineTest::noise (2, 64, 90);
+        process (*processor, settle);
+        if (processor == &small)
+            sumOfSquares += juce::square (settle.getRMSLevel (0, 0, 64));
+    }
+
+    const int smallRing = (int) (300.0f * 48000.0f / (64.0f * 1000.0f));
+    for (int block = 0; block < 3; ++block)
+    {
+        const auto input = EngineTest::noise (2, 1000, 91 + block);
+        auto a = input, b = input;
+        process (small, a);
+        process (large, b);
+
+        // The pieces differ from one whole block only in rounding, which the single-precision
+        // 10 Hz and 25 Hz filters (poles very close to 1) amplify: -60 dB at most. An overrun or
+        // a lost piece would differ at the level of the signal.
+        EXPECT_LT (EngineTest::maxDifference (a, b), 1e-3f * EngineTest::peak (b)) << block;
+        EXPECT_NEAR (small.vuLeft(), large.vuLeft(), 1e-3f * large.vuLeft());
+
+        sumOfSquares += juce::square (a.getRMSLevel (0, 0, 1000));
+        EXPECT_NEAR (small.rmsLeft(), std::sqrt (sumOfSquares / (float) smallRing), 1e-6f);
+    }
+}
+
+TEST (SignalChain, PrepareOnTheAudioThreadUnderTheCallbackLockForALargerBlock)
+{
+    // What the AAX layer does when a block longer than any before arrives.
+    MorvaneAudioProcessor processor, reference;
+    for (auto* p : { &processor, &reference })
+    {
+        p->prepareToPlay (sampleRate, 256);
+        auto first = EngineTest::noise (2, 256, 99);
+        process (*p, first);
+    }
+    reference.prepareToPlay (sampleRate, 2048);
+
+    const auto input = EngineTest::noise (2, 2048, 100);
+    auto actual = input, expected = input;
+    std::thread audioThread ([&]
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        processor.prepareToPlay (sampleRate, 2048);
+        process (processor, actual);
+    });
+    audioThread.join();
+    process (reference, expected);
+
+    EXPECT_LT (EngineTest::maxDifference (actual, expected), 1e-6f);
+    EXPECT_GT (EngineTest::peak (actual), 0.01f);
+}

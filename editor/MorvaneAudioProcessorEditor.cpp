@@ -256,6 +256,11 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
         typeFAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::typeF, typeFButton);
     }
 
+    // A slider attachment makes the parameter's default the double-click value; the knobs keep
+    // their own.
+    for (const auto& knob : knobs)
+        knob.slider->setDoubleClickReturnValue (true, knob.doubleClickValue, juce::ModifierKeys::altModifier);
+
     // Opening with several machine types on leaves only the last one on: binding it turned the
     // others off. That is the window's own correction, the point from which changes count.
     history.rememberCurrentState();
@@ -346,6 +351,13 @@ MorvaneAudioProcessorEditor::~MorvaneAudioProcessorEditor()
 {
     // A dialog still open would call back into a window that is gone; it closes with it.
     closePresetDialog();
+
+    // A knob destroyed in the middle of a drag ends the drag from its destructor; by then the
+    // history it would record into is gone.
+    for (auto* slider : { biasSlider.get(), compSlider.get(), crosstalkSlider.get(), hpfSlider.get(), lpfSlider.get(),
+                          inputGainSlider.get(), outputGainSlider.get() })
+        slider->onDragStart = slider->onDragEnd = nullptr;
+
     gestureRecorder->cancel();
 
     for (auto* control : std::initializer_list<juce::Component*> {

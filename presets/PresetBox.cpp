@@ -66,7 +66,7 @@ void PresetBox::buildPresetMenu (juce::PopupMenu& menu, const juce::File& folder
     const auto userFolder = presetFolder.getChildFile ("User");
     const bool isRoot = folder == presetFolder;
 
-    if (isRoot && userFolder.isDirectory())
+    if (isRoot && listing.folders.contains (userFolder))
     {
         juce::PopupMenu userMenu;
         buildPresetMenu (userMenu, userFolder, depth + 1);

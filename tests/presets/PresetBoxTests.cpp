@@ -70,6 +70,11 @@ TEST_F (PresetBoxTest, AFolderLinkedBackToTheRootDoesNotHangTheMenu)
 
     PresetBox box (*manager);
     EXPECT_EQ (describe (*box.getRootMenu()), "Default=1 User[z=2]");
+
+    root.getChildFile ("User").deleteRecursively();
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("User"), true));
+    box.refreshPresetList();
+    EXPECT_EQ (describe (*box.getRootMenu()), "Default=1");
 }
 
 TEST_F (PresetBoxTest, APickLoadsThePresetWithoutMarkingItModified)

@@ -1,0 +1,151 @@
+#include "EditorTestSupport.h"
+#include "presets/ProcessorPresetManager.h"
+
+namespace
+{
+using namespace EditorTesting;
+
+juce::TextButton* buttonOf (juce::AlertWindow& dialog, const juce::String& text)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+    return nullptr;
+}
+
+class PresetDialogTest : public ::testing::Test
+{
+protected:
+    PresetDialogTest()
+    {
+        editor = std::make_unique<MorvaneAudioProcessorEditor> (processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        TestSupport::pumpMessages (50);
+    }
+
+    ~PresetDialogTest() override
+    {
+        editor.reset();
+        TestSupport::pumpMessages (50);
+    }
+
+    void setCurrentPresetName (const juce::String& name)
+    {
+        processor.getValueTreeState().state.setProperty ("Current_Selected_Preset", name, nullptr);
+    }
+
+    // Answers the open dialog by pressing one of its buttons, as the user would.
+    void answer (const juce::String& buttonText, const juce::String& typedName = {})
+    {
+        auto* dialog = editor->getOpenPresetDialog();
+        ASSERT_NE (dialog, nullptr);
+
+        if (typedName.isNotEmpty())
+            dialog->getTextEditor ("name")->setText (typedName);
+
+        auto* button = buttonOf (*dialog, buttonText);
+        ASSERT_NE (button, nullptr) << buttonText;
+        button->triggerClick();
+        EXPECT_TRUE (TestSupport::pumpUntil ([this] { return editor->getOpenPresetDialog() == nullptr; }, 1000));
+        TestSupport::pumpMessages (50);
+    }
+
+    ProcessorPresetManager* manager() { return processor.getPresetManager(); }
+
+    SettingsFolder settings;
+    MorvaneAudioProcessor processor;
+    std::unique_ptr<MorvaneAudioProcessorEditor> editor;
+};
+
+TEST_F (PresetDialogTest, saveDialogOffersTheCurrentNameInTheDarkLook)
+{
+    setCurrentPresetName ("Warm Tape");
+    editor->controls().save.triggerClick();
+    TestSupport::pumpMessages (50);
+
+    auto* dialog = editor->getOpenPresetDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_EQ (dialog->getName(), "Save Preset");
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Warm Tape");
+    EXPECT_NE (buttonOf (*dialog, "Save"), nullptr);
+    EXPECT_NE (buttonOf (*dialog, "Cancel"), nullptr);
+    EXPECT_NE (dynamic_cast<DarkAlertLookAndFeel*> (&dialog->getLookAndFeel()), nullptr);
+
+    answer ("Cancel");
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (PresetDialogTest, deleteDialogNamesThePresetAndIsNotShownWithoutOne)
+{
+    setCurrentPresetName ({});
+    editor->controls().remove.triggerClick();
+    TestSupport::pumpMessages (50);
+    EXPECT_EQ (editor->getOpenPresetDialog(), nullptr);
+
+    setCurrentPresetName ("Warm Tape");
+    editor->controls().remove.triggerClick();
+    TestSupport::pumpMessages (50);
+    auto* dialog = editor->getOpenPresetDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Delete Preset");
+    EXPECT_NE (buttonOf (*dialog, "Delete"), nullptr);
+    answer ("Cancel");
+}
+
+TEST_F (PresetDialogTest, savesUnderTheTrimmedNameAndRefusesUnsafeNames)
+{
+    if (manager() == nullptr)
+        GTEST_SKIP() << "the processor has no preset manager in this build";
+
+    const auto userFolder = manager()->presetFolder.getChildFile ("User");
+
+    editor->showSaveDialog();
+    answer ("Save", "  Lead  ");
+    EXPECT_TRUE (userFolder.getChildFile ("Lead.qvp").existsAsFile());
+
+    const auto outside = manager()->presetFolder.getParentDirectory();
+    const auto before = outside.findChildFiles (juce::File::findFilesAndDirectories, true).size();
+
+    for (const auto* unsafe : { "../escaped", "/tmp/absolute", "~/home", "CON", "a\\b", "bad\x01name", "   " })
+    {
+        editor->showSaveDialog();
+        answer ("Save", unsafe);
+    }
+
+    EXPECT_EQ (outside.findChildFiles (juce::File::findFilesAndDirectories, true).size(), before)
+        << "nothing written anywhere";
+
+    editor->showSaveDialog();
+    answer ("Cancel", "Never");
+    EXPECT_FALSE (userFolder.getChildFile ("Never.qvp").exists());
+}
+
+TEST_F (PresetDialogTest, deleteRemovesTheCurrentPreset)
+{
+    if (manager() == nullptr)
+        GTEST_SKIP() << "the processor has no preset manager in this build";
+
+    editor->showSaveDialog();
+    answer ("Save", "Doomed");
+    const auto file = manager()->presetFolder.getChildFile ("User").getChildFile ("Doomed.qvp");
+    ASSERT_TRUE (file.existsAsFile());
+
+    editor->showDeleteDialog();
+    answer ("Delete");
+    EXPECT_FALSE (file.exists());
+}
+
+TEST_F (PresetDialogTest, aDialogAnsweredAfterItsWindowClosedDoesNothing)
+{
+    setCurrentPresetName ("Keep");
+    editor->showDeleteDialog();
+    ASSERT_NE (editor->getOpenPresetDialog(), nullptr);
+    editor.reset();
+    TestSupport::pumpMessages (100);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ (processor.getValueTreeState().state.getProperty ("Current_Selected_Preset").toString(), "Keep");
+}
+} // namespace

@@ -54,6 +54,9 @@ public:
     // Position of the current preset in previous/next order, -1 for none.
     int getCurrentPresetIndex() const;
 
+    // The component the menu's dimming layer covers; the editor passes itself.
+    void setOverlayParent (juce::Component* parent) { selector.overlayParent = parent; }
+
     ModernPresetSelector& getSelector() { return selector; }
     ProcessorPresetManager* getPresetManager() const { return presetManager; }
 

@@ -29,7 +29,9 @@ struct HostLikeXErrorHandling : ::testing::Environment
 
 inline auto* const hostLikeXErrorHandling = ::testing::AddGlobalTestEnvironment (new HostLikeXErrorHandling);
 
-// Stands in for the plug-in window: a desktop window the dimming overlay can cover.
+// Stands in for the plug-in window: a desktop window the dimming overlay can cover. Tests leave
+// the real pointer alone (test programs share one X server when run in parallel); only the test
+// of presses outside the menu moves it.
 struct HostWindow : juce::Component
 {
     HostWindow()

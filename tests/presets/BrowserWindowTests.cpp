@@ -213,6 +213,19 @@ TEST_F (BrowserWindow, EscapeClosesFromEitherLevel)
     EXPECT_TRUE (picks.empty());
 }
 
+TEST_F (BrowserWindow, ClickOffTheCategoryRowsClosesTheMenu)
+{
+    // The header, and the empty strip under the last row.
+    for (auto y : { 10.0f, (float) (2 * 7 + 36 + 3 * 38 - 3) })
+    {
+        open();
+        click (menu(), { 100.0f, y }, host);
+        EXPECT_TRUE (closedCompletely()) << "click at y " << y;
+    }
+
+    EXPECT_TRUE (picks.empty());
+}
+
 TEST_F (BrowserWindow, PressOutsideClosesButADragOutOfTheMenuDoesNot)
 {
     field->overlayParent = nullptr; // presses outside the plug-in window, where no overlay lies

@@ -159,6 +159,48 @@ TEST_F (BrowserWindow, SubMenuAppearsBesideTheOpenCategoryRow)
     }
 }
 
+TEST_F (BrowserWindow, CurrentPresetOpensTheFirstCategoryHoldingIt)
+{
+    // The current preset appears in a favourites-like first row and again in its own.
+    auto categories = makeCategories (3, 2);
+    categories.insert (categories.begin(), ModernPresetMenu::Category { "Favorites", { "P5" }, { 5 }, { categories[2].entryFiles[1] } });
+    field->categories = categories;
+    field->selectedId = 5;
+    open();
+    EXPECT_EQ (menu().expandedIndex, 0);
+}
+
+TEST_F (BrowserWindow, LeftArrowInTheSubMenuGoesBackToItsCategory)
+{
+    open();
+    ASSERT_EQ (menu().expandedIndex, 1);
+    EXPECT_TRUE (subMenu().keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+
+    EXPECT_FALSE (subMenu().isOnDesktop());
+    EXPECT_EQ (menu().expandedIndex, -1);
+    EXPECT_EQ (menu().getSelectedIndex(), 1);
+    EXPECT_TRUE (field->isMenuOpen());
+
+    // The right arrow opens it again.
+    EXPECT_TRUE (menu().keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_EQ (menu().expandedIndex, 1);
+    EXPECT_TRUE (subMenu().isVisible());
+}
+
+TEST_F (BrowserWindow, SubMenuScrollsTheCurrentPresetIntoView)
+{
+    field->categories = makeCategories (1, 15);
+    field->selectedId = 12;
+    open();
+    pumpMessages (50);
+
+    // Just far enough that row 12's bottom edge meets the window's bottom edge.
+    EXPECT_EQ (subMenu().getHeight(), 300);
+    EXPECT_EQ (subMenu().getScrollOffset(), 12 * 32 + 7 + 32 - 300);
+    EXPECT_EQ (subMenu().getSelectedIndex(), 12);
+    EXPECT_TRUE (subMenu().isScrollBarVisible());
+}
+
 TEST_F (BrowserWindow, PickCallsTheHandlerOnceAndClosesBothWindowsAndTheOverlay)
 {
     open();
@@ -322,6 +364,28 @@ TEST (BrowserPopupGeometry, WindowHeightsAndScrollBars)
         menu.setCategories (makeCategories (c.rows, 1), -1);
         EXPECT_EQ (menu.getBounds(), juce::Rectangle<int> (0, 0, 270, c.expectedHeight)) << c.rows << " categories";
         EXPECT_EQ (menu.isScrollBarVisible(), c.scrollBar) << c.rows << " categories";
+    }
+}
+
+TEST (BrowserPopupGeometry, WheelScrollsFiftyPixelsPerStepWithinTheContent)
+{
+    PresetSubMenu list;
+    list.setItems (std::vector<PresetSubMenu::MenuItem> (9)); // 302 pixels of content in 300
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &list, &list,
+                                  juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+
+    struct Case
+    {
+        float deltaY;
+        int offset;
+    };
+
+    for (const auto& c : { Case { -1.0f, 2 }, Case { -1.0f, 2 }, Case { 0.02f, 1 }, Case { 1.0f, 0 } })
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = c.deltaY;
+        list.mouseWheelMove (event, wheel);
+        EXPECT_EQ (list.getScrollOffset(), c.offset) << c.deltaY;
     }
 }
 

@@ -78,6 +78,7 @@ MorvaneAudioProcessor::MorvaneAudioProcessor()
     raw.comp = find (id::comp);
     raw.oversampling = find (id::oversampling);
 
+    presetManager = std::make_unique<ProcessorPresetManager> (*this, *valueTreeState, getDefaultPresetFolder(), ".qvp");
 }
 
 MorvaneAudioProcessor::~MorvaneAudioProcessor() = default;

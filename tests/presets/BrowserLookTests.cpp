@@ -1,6 +1,7 @@
 // Renders the open preset menu for a look by eye; run on demand with
 // --gtest_also_run_disabled_tests --gtest_filter='BrowserLook.*' under xvfb-run. The images go
-// to the temporary folder's "tavorine-browser-look".
+// to the temporary folder's "tavorine-browser-look". TAVORINE_LOOK_HOLD_MS keeps the menu open
+// that long at the end, for a screenshot of the X server.
 #include "engine/MorvaneAudioProcessor.h"
 #include "presets/ModernPresetSelectorWrapper.h"
 #include "presets/ProcessorPresetManager.h"
@@ -86,6 +87,7 @@ TEST (BrowserLook, DISABLED_RenderOpenMenuOverARealisticLibrary)
                                            juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false), wheel);
     writePng (menu.createComponentSnapshot (menu.getLocalBounds(), true, 2.0f), folder.getChildFile ("category-menu-scrolled@2x.png"));
 
+    pumpMessages (juce::SystemStats::getEnvironmentVariable ("TAVORINE_LOOK_HOLD_MS", "0").getIntValue());
     field.closeMenu();
     pumpMessages (50);
     writePng (host.createComponentSnapshot ({ 280, 0, 220, 62 }, true, 2.0f), folder.getChildFile ("name-field@2x.png"));

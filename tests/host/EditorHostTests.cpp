@@ -1,0 +1,566 @@
+// The plug-in window as a host shows it: the built VST3 bundle loaded through the framework's
+// VST3 hosting, its editor in a desktop window of a real X server, looked at through screenshots
+// and driven through the X server's own input (the editor lives in the plug-in's copy of the
+// framework, out of reach of direct calls).
+#include "tests/host/HostSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <functional>
+
+namespace
+{
+// Screen access through Xlib and the XTest extension, defined at the end of this file.
+namespace XScreen
+{
+bool available();
+juce::Image grab (juce::Rectangle<int> area);
+std::vector<juce::Rectangle<int>> visibleTopLevelWindows();
+void click (juce::Point<int> position);
+void typeText (const juce::String& text);
+void selectAll();
+} // namespace XScreen
+
+// The plug-in keeps its size and help-text switch in the machine's shared settings file. The
+// test leaves that file as it found it.
+class SharedSettingsKeeper
+{
+public:
+    SharedSettingsKeeper()
+    {
+        existed = file.existsAsFile();
+        folderExisted = file.getParentDirectory().isDirectory();
+
+        if (existed)
+            file.loadFileAsData (content);
+    }
+
+    ~SharedSettingsKeeper()
+    {
+        if (existed)
+            file.replaceWithData (content.getData(), content.getSize());
+        else
+            file.deleteFile();
+
+        if (! folderExisted)
+            file.getParentDirectory().deleteRecursively();
+    }
+
+private:
+    const juce::File file { "/var/.Tavorine/Tavorine.settings" };
+    bool existed = false, folderExisted = false;
+    juce::MemoryBlock content;
+};
+
+// A virtual X server without a window manager lacks atoms such as WM_PROTOCOLS; hosts carry on
+// after such X errors instead of letting Xlib end the process.
+struct HostLikeXErrorHandling : ::testing::Environment
+{
+    void SetUp() override
+    {
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
+            if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+                set ([] (void*, void*) { return 0; });
+    }
+};
+
+auto* const hostLikeXErrorHandling = ::testing::AddGlobalTestEnvironment (new HostLikeXErrorHandling);
+
+constexpr int designWidth = 967;
+constexpr int designHeight = 502;
+constexpr int topBar = 62;
+
+int heightFor (int width) { return (int) std::lround (width * (double) designHeight / designWidth); }
+
+juce::File buildFolder()
+{
+    for (auto folder = HostSupport::builtBundle(); folder.exists() && ! folder.isRoot(); folder = folder.getParentDirectory())
+        if (folder.getChildFile ("CMakeCache.txt").existsAsFile())
+            return folder;
+
+    return {};
+}
+
+// The background picture as the build embedded it.
+juce::Image backgroundPicture()
+{
+    return juce::ImageFileFormat::loadFrom (buildFolder().getChildFile ("engine/resources/files/Tape_Machine_BG.png"));
+}
+
+// Design points where no control sits: the picture shows as it is there.
+const juce::Point<int> openBackground[] = { { 60, 150 }, { 500, 100 }, { 900, 150 }, { 120, 300 }, { 700, 455 } };
+
+juce::File screenshotFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavorine-editor-screenshots");
+    folder.createDirectory();
+    return folder;
+}
+
+void save (const juce::Image& image, const juce::String& name)
+{
+    const auto file = screenshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+float meanDifference (const juce::Image& a, const juce::Image& b)
+{
+    double sum = 0.0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
+        }
+
+    return (float) (sum / (3.0 * a.getWidth() * a.getHeight()));
+}
+
+class EditorInHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! XScreen::available())
+            GTEST_SKIP() << "no X server";
+
+        instance = HostSupport::createInstance();
+        ASSERT_NE (instance, nullptr);
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        instance.reset();
+        TestSupport::pumpMessages (50);
+    }
+
+    void openEditor()
+    {
+        editor.reset (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        TestSupport::pumpMessages (300);
+    }
+
+    void closeEditor()
+    {
+        if (editor != nullptr)
+            instance->editorBeingDeleted (editor.get());
+
+        editor.reset();
+        TestSupport::pumpMessages (50);
+    }
+
+    void resizeTo (int width)
+    {
+        editor->setSize (width, heightFor (width));
+        TestSupport::pumpMessages (400);
+    }
+
+    juce::Image shot() { return XScreen::grab (editor->getScreenBounds()); }
+
+    juce::AudioProcessorParameter* parameterNamed (const juce::String& name)
+    {
+        for (auto* parameter : instance->getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    void setPower (bool on)
+    {
+        auto* power = parameterNamed ("Main Power");
+        ASSERT_NE (power, nullptr);
+        power->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        TestSupport::pumpMessages (300);
+    }
+
+    juce::Point<int> onScreen (float designX, float designY)
+    {
+        const auto ratio = (float) editor->getWidth() / (float) designWidth;
+        return editor->getScreenPosition() + juce::Point<int> ((int) (designX * ratio), (int) (designY * ratio));
+    }
+
+    SharedSettingsKeeper keeper;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+TEST_F (EditorInHost, looksRightAtEveryWidthWithPowerOnAndOff)
+{
+    openEditor();
+    const auto picture = backgroundPicture();
+    ASSERT_TRUE (picture.isValid());
+
+    std::map<int, juce::Image> litShots;
+
+    for (int requestedWidth : { 241, 725, 967, 1450 })
+    {
+        auto width = requestedWidth;
+        SCOPED_TRACE (width);
+        resizeTo (width);
+        // The plug-in's constrainer keeps the design aspect ratio; a host may get one pixel less.
+        ASSERT_NEAR (editor->getWidth(), width, 1);
+        ASSERT_NEAR (editor->getHeight(), heightFor (width), 1);
+        width = editor->getWidth();
+
+        setPower (true);
+        const auto lit = shot();
+        save (lit, "editor-" + juce::String (width) + "-power-on");
+        setPower (false);
+        const auto veiled = shot();
+        save (veiled, "editor-" + juce::String (width) + "-power-off");
+        setPower (true);
+        litShots[requestedWidth] = lit;
+
+        ASSERT_EQ (lit.getWidth(), width);
+        ASSERT_EQ (lit.getHeight(), editor->getHeight());
+
+        // The picture as the window should show it, drawn by the same framework call.
+        const auto ratio = (float) width / designWidth;
+        const auto bar = (int) ((float) topBar * ratio);
+        juce::Image expected (juce::Image::RGB, width, editor->getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            g.fillAll (juce::Colours::black);
+            g.drawImage (picture, 0, bar, width, expected.getHeight() - bar, 0, 0, picture.getWidth(), picture.getHeight(), false);
+        }
+
+        EXPECT_EQ (lit.getPixelAt (2, 2), juce::Colours::black) << "the top bar";
+
+        for (auto design : openBackground)
+        {
+            const auto x = (int) ((float) design.x * ratio), y = (int) ((float) design.y * ratio);
+            const auto seen = lit.getPixelAt (x, y), wanted = expected.getPixelAt (x, y);
+            EXPECT_LE (std::abs (seen.getRed() - wanted.getRed()) + std::abs (seen.getGreen() - wanted.getGreen())
+                           + std::abs (seen.getBlue() - wanted.getBlue()), 3)
+                << "background at " << design.toString();
+
+            EXPECT_NEAR (veiled.getPixelAt (x, y).getBrightness(), seen.getBrightness() * 0.2f, 0.03f)
+                << "veil at " << design.toString();
+        }
+    }
+
+    const auto downscaled = litShots[1450].rescaled (designWidth, designHeight, juce::Graphics::highResamplingQuality);
+    const auto difference = meanDifference (downscaled.convertedToFormat (juce::Image::RGB), litShots[967]);
+    EXPECT_LT (difference, 8.0f) << "the 1450 window is the 967 one, larger";
+}
+
+TEST_F (EditorInHost, aClickOnTheVeilSwitchesPowerBackOn)
+{
+    openEditor();
+    resizeTo (967);
+    setPower (false);
+    XScreen::click (onScreen (60.0f, 150.0f));
+    TestSupport::pumpMessages (300);
+    EXPECT_GE (parameterNamed ("Main Power")->getValue(), 0.5f);
+}
+
+// The save and the delete dialog, answered with the X server's mouse and keyboard.
+TEST_F (EditorInHost, saveAndDeleteDialogsRunToCompletion)
+{
+    openEditor();
+    resizeTo (967);
+
+    const auto presetFile = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                .getChildFile ("HV Presets/CorvidaV3/User/hostsaved.qvp");
+    presetFile.deleteFile();
+
+    const auto windowsBefore = XScreen::visibleTopLevelWindows().size();
+
+    // The open dialog: the top-level window that is not the editor's.
+    const auto dialogWindow = [&]() -> juce::Rectangle<int> {
+        for (const auto& window : XScreen::visibleTopLevelWindows())
+            if (window != editor->getScreenBounds())
+                return window;
+
+        return {};
+    };
+
+    // The area, in screen pixels, that long horizontal runs of one colour cover in a band of the
+    // dialog's rows and columns: the dialog's keys and its text field are flat fills of the dark
+    // look's colours, its text is not.
+    const auto findFill = [&] (juce::uint32 argb, juce::Range<float> rows, juce::Range<float> columns) {
+        const auto window = dialogWindow();
+        const auto image = XScreen::grab (window);
+        juce::Rectangle<int> found;
+
+        for (auto y = (int) (rows.getStart() * image.getHeight()); y < (int) (rows.getEnd() * image.getHeight()); ++y)
+        {
+            int run = 0;
+
+            for (auto x = (int) (columns.getStart() * image.getWidth()); x < (int) (columns.getEnd() * image.getWidth()); ++x)
+            {
+                run = image.getPixelAt (x, y).getARGB() == argb ? run + 1 : 0;
+
+                if (run >= 20)
+                    found = found.isEmpty() ? juce::Rectangle<int> (x - run + 1, y, run, 1)
+                                            : found.getUnion ({ x - run + 1, y, run, 1 });
+            }
+        }
+
+        return found.translated (window.getX(), window.getY());
+    };
+
+    const auto buttonKey = juce::uint32 (0xff3a3a3a);
+    const auto textField = juce::uint32 (0xff2a2a2a);
+    const auto lowerRows = juce::Range<float> (0.6f, 1.0f);
+    const auto leftHalf = juce::Range<float> (0.0f, 0.5f);
+
+    XScreen::click (onScreen (579.0f + 13.0f, 16.0f + 15.0f)); // "+"
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() > windowsBefore; }, 2000));
+    TestSupport::pumpMessages (300);
+    save (XScreen::grab (editor->getScreenBounds().withSize (967, 502).getUnion (XScreen::visibleTopLevelWindows().back())),
+          "save-dialog");
+
+    const auto field = findFill (textField, { 0.3f, 1.0f }, { 0.0f, 1.0f });
+    ASSERT_FALSE (field.isEmpty());
+    XScreen::click (field.getCentre());
+    XScreen::selectAll();
+    XScreen::typeText ("hostsaved");
+    TestSupport::pumpMessages (100);
+    save (XScreen::grab (dialogWindow()), "save-dialog-typed");
+    const auto saveKey = findFill (buttonKey, lowerRows, leftHalf);
+    ASSERT_FALSE (saveKey.isEmpty());
+    XScreen::click (saveKey.getCentre());
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() == windowsBefore; }, 2000));
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return presetFile.existsAsFile(); }, 2000));
+
+    XScreen::click (onScreen (612.0f + 13.0f, 16.0f + 15.0f)); // minus sign
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() > windowsBefore; }, 2000));
+    TestSupport::pumpMessages (300);
+    save (XScreen::grab (XScreen::visibleTopLevelWindows().back()), "delete-dialog");
+    const auto deleteKey = findFill (buttonKey, lowerRows, leftHalf);
+    ASSERT_FALSE (deleteKey.isEmpty());
+    XScreen::click (deleteKey.getCentre());
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() == windowsBefore; }, 2000));
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return ! presetFile.exists(); }, 2000));
+}
+
+TEST_F (EditorInHost, closesWithADialogOpen)
+{
+    openEditor();
+    resizeTo (967);
+    const auto windowsBefore = XScreen::visibleTopLevelWindows().size();
+    XScreen::click (onScreen (579.0f + 13.0f, 16.0f + 15.0f));
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() > windowsBefore; }, 2000));
+
+    closeEditor();
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() < windowsBefore; }, 2000));
+}
+
+// Figures, not checks: run with --gtest_also_run_disabled_tests.
+TEST_F (EditorInHost, DISABLED_MeasureOpeningTimesAndIdleLoad)
+{
+    using Clock = std::chrono::steady_clock;
+
+    for (int opening = 1; opening <= 3; ++opening)
+    {
+        const auto start = Clock::now();
+        editor.reset (instance->createEditorIfNeeded());
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        const auto created = Clock::now();
+        std::printf ("opening %d: %.1f ms\n", opening, std::chrono::duration<double, std::milli> (created - start).count());
+        TestSupport::pumpMessages (300);
+
+        if (opening < 3)
+            closeEditor();
+    }
+
+    resizeTo (967);
+    const auto cpuSeconds = [] {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + (double) usage.ru_stime.tv_sec
+               + usage.ru_stime.tv_usec * 1e-6;
+    };
+
+    const auto wallStart = Clock::now();
+    const auto cpuStart = cpuSeconds();
+    TestSupport::pumpMessages (5000);
+    const auto cpu = cpuSeconds() - cpuStart;
+    const auto wall = std::chrono::duration<double> (Clock::now() - wallStart).count();
+    std::printf ("idle open editor at 967 x 502: %.2f %% of one core\n", 100.0 * cpu / wall);
+}
+} // namespace
+
+//==============================================================================
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+namespace XScreen
+{
+struct Xlib
+{
+    Xlib()
+    {
+        x11 = dlopen ("libX11.so.6", RTLD_LAZY);
+        xtst = dlopen ("libXtst.so.6", RTLD_LAZY);
+
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+
+        load (x11, openDisplay, "XOpenDisplay");
+        load (x11, getImage, "XGetImage");
+        load (x11, queryTree, "XQueryTree");
+        load (x11, getAttributes, "XGetWindowAttributes");
+        load (x11, free, "XFree");
+        load (x11, sync, "XSync");
+        load (x11, keysymToKeycode, "XKeysymToKeycode");
+        load (x11, stringToKeysym, "XStringToKeysym");
+        load (xtst, fakeMotion, "XTestFakeMotionEvent");
+        load (xtst, fakeButton, "XTestFakeButtonEvent");
+        load (xtst, fakeKey, "XTestFakeKeyEvent");
+
+        if (openDisplay != nullptr)
+            display = openDisplay (nullptr);
+    }
+
+    template <typename Function>
+    static void load (void* library, Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function> (dlsym (library, name));
+    }
+
+    void flush() { sync (display, 0); }
+
+    void key (const char* keysymName, bool press)
+    {
+        fakeKey (display, keysymToKeycode (display, stringToKeysym (keysymName)), press ? 1 : 0, 0);
+    }
+
+    void* x11 = nullptr;
+    void* xtst = nullptr;
+    Display* display = nullptr;
+    Display* (*openDisplay) (const char*) = nullptr;
+    XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
+    int (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+    int (*getAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
+    int (*free) (void*) = nullptr;
+    int (*sync) (Display*, int) = nullptr;
+    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
+    KeySym (*stringToKeysym) (const char*) = nullptr;
+    int (*fakeMotion) (Display*, int, int, int, unsigned long) = nullptr;
+    int (*fakeButton) (Display*, unsigned int, int, unsigned long) = nullptr;
+    int (*fakeKey) (Display*, unsigned int, int, unsigned long) = nullptr;
+};
+
+Xlib& xlib()
+{
+    static Xlib instance;
+    return instance;
+}
+
+bool available()
+{
+    return xlib().display != nullptr && xlib().fakeButton != nullptr;
+}
+
+juce::Image grab (juce::Rectangle<int> area)
+{
+    auto& x = xlib();
+    x.flush();
+    auto* image = x.getImage (x.display, DefaultRootWindow (x.display), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                              (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return {};
+
+    juce::Image result (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+    for (int row = 0; row < area.getHeight(); ++row)
+        for (int column = 0; column < area.getWidth(); ++column)
+        {
+            const auto pixel = image->f.get_pixel (image, column, row);
+            result.setPixelAt (column, row, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
+                                                          (juce::uint8) (pixel & 0xff)));
+        }
+
+    image->f.destroy_image (image);
+    return result;
+}
+
+std::vector<juce::Rectangle<int>> visibleTopLevelWindows()
+{
+    auto& x = xlib();
+    x.flush();
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<juce::Rectangle<int>> windows;
+
+    if (x.queryTree (x.display, DefaultRootWindow (x.display), &root, &parent, &children, &count) == 0)
+        return windows;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+
+        if (x.getAttributes (x.display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            windows.emplace_back (attributes.x, attributes.y, attributes.width, attributes.height);
+    }
+
+    if (children != nullptr)
+        x.free (children);
+
+    return windows;
+}
+
+void click (juce::Point<int> position)
+{
+    auto& x = xlib();
+    x.fakeMotion (x.display, -1, position.x, position.y, 0);
+    x.flush();
+    TestSupport::pumpMessages (50);
+    x.fakeButton (x.display, 1, 1, 0);
+    x.flush();
+    TestSupport::pumpMessages (50);
+    x.fakeButton (x.display, 1, 0, 0);
+    x.flush();
+    TestSupport::pumpMessages (100);
+}
+
+void typeText (const juce::String& text)
+{
+    auto& x = xlib();
+
+    for (auto character : text)
+    {
+        const char name[] = { (char) character, 0 };
+        x.key (name, true);
+        x.key (name, false);
+        x.flush();
+        TestSupport::pumpMessages (10);
+    }
+}
+
+void selectAll()
+{
+    auto& x = xlib();
+    x.key ("Control_L", true);
+    x.key ("a", true);
+    x.key ("a", false);
+    x.key ("Control_L", false);
+    x.flush();
+    TestSupport::pumpMessages (50);
+}
+} // namespace XScreen
+} // namespace

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -30,11 +30,18 @@ juce::AudioBuffer<float> makeNoise (int numSamples)
 template <typename Body>
 void measureBlocks (benchmark::State& state, int blockSize, double sampleRate, Body&& body)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    // The thread's own processor time: on a shared machine wall time also counts the moments
+    // other programs run.
+    const auto threadMicroseconds = []
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec * 1.0e6 + (double) now.tv_nsec / 1.0e3;
+    };
+    const auto start = threadMicroseconds();
     for (auto _ : state)
         body();
-    const double total = std::chrono::duration<double, std::micro> (Clock::now() - start).count();
+    const double total = threadMicroseconds() - start;
 
     const double perBlock = total / (double) state.iterations();
     const double blockDuration = 1.0e6 * blockSize / sampleRate;

@@ -15,14 +15,6 @@ void VuFollower::reset (float sampleRate)
     releaseCoefficient = 1.0f - std::exp (-1.0f / (sampleRate * releaseSeconds));
 }
 
-float VuFollower::process (float sample)
-{
-    const float level = std::abs (sample);
-    const float coefficient = level > envelope ? attackCoefficient : releaseCoefficient;
-    envelope += (level - envelope) * coefficient;
-    return envelope;
-}
-
 void RmsMeter::prepare (float sampleRate, float blockSize, int windowMs)
 {
     // A block size of 0 (or anything that makes the length meaningless) gives an empty ring

@@ -12,7 +12,14 @@ public:
     explicit VuFollower (float sampleRate);
 
     void reset (float sampleRate);
-    float process (float sample);
+    // Inline: the processor calls it for every sample of both channels.
+    float process (float sample)
+    {
+        const float level = sample < 0.0f ? -sample : sample;
+        const float coefficient = level > envelope ? attackCoefficient : releaseCoefficient;
+        envelope += (level - envelope) * coefficient;
+        return envelope;
+    }
 
     float getReleaseCoefficient() const { return releaseCoefficient; }
 

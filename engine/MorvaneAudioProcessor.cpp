@@ -28,6 +28,18 @@ constexpr float compressorCeilingDb = 11.0f;     // beyond the first dB
 constexpr float compressorFloorDb = -96.0f;
 constexpr float compressorEnvelopeFloor = 1e-10f;
 
+// The compressor runs these per sample; the library's tanhf and powf cost several times expf.
+float tanhOfPositive (float x)
+{
+    return 1.0f - 2.0f / (std::exp (2.0f * x) + 1.0f);
+}
+
+float gainFromDecibels (float decibels)
+{
+    constexpr float ln10Over20 = 0.115129255f;
+    return std::exp (decibels * ln10Over20);
+}
+
 float clampedLevelDb (float envelope)
 {
     return envelope > 0.0f ? juce::jmax (20.0f * std::log10 (envelope), compressorFloorDb)
@@ -46,7 +58,7 @@ float MorvaneAudioProcessor::compressorGainDb (float excessDb)
                  / (4.0f * compressorKneeDb);
 
     if (gainDb < -1.0f)
-        gainDb = -1.0f - compressorCeilingDb * std::tanh ((-1.0f - gainDb) / compressorCeilingDb);
+        gainDb = -1.0f - compressorCeilingDb * tanhOfPositive ((-1.0f - gainDb) / compressorCeilingDb);
 
     return gainDb;
 }
@@ -290,7 +302,7 @@ void MorvaneAudioProcessor::applyCompressor (juce::AudioBuffer<float>& block, fl
 
             const float gainDb = compressorGainDb (clampedLevelDb (state.envelope) + driveDb);
             state.gainReductionDb = -gainDb;
-            samples[i] = samples[i] * juce::Decibels::decibelsToGain (gainDb) * makeup;
+            samples[i] = samples[i] * gainFromDecibels (gainDb) * makeup;
         }
     }
 }

@@ -47,7 +47,7 @@ constexpr double dcBlockerHz = 10.0;
 // call, however few samples the call brings, and its partition is the prepared block size. Capping
 // the partition keeps the cost per sample nearly independent of the host's block size; the result
 // is the same convolution.
-constexpr int maximumConvolutionBlock = 256;
+constexpr int maximumConvolutionBlock = 64;
 
 juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer)
 {

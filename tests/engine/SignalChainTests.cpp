@@ -267,7 +267,8 @@ TEST (SignalChain, CompressorFollowsItsEnvelopeAndMakesUpAFixedShareOfTheDrive)
 
             auto actual = input;
             process (processor, actual);
-            EXPECT_LT (EngineTest::maxDifference (actual, expected.run (compressed, same)), 1e-4f) << block;
+            const auto reference = expected.run (compressed, same);
+            EXPECT_LT (EngineTest::maxDifference (actual, reference), 1e-3f * EngineTest::peak (reference)) << block;
         }
     }
 

@@ -9,6 +9,8 @@
 #include "presets/PresetNames.h"
 #include "presets/ProcessorPresetManager.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour activeSlotColour { 0xff4a4a4a };
@@ -19,6 +21,31 @@ constexpr int machineTypeRadioGroup = 42;
 constexpr int powerPollHz = 30;
 constexpr int tooltipDelayMilliseconds = 100;
 constexpr int valueBubbleTimeoutMilliseconds = 2000;
+
+juce::Array<juce::AudioProcessorParameter*> parametersOf (MorvaneAudioProcessor& processor, std::initializer_list<const char*> ids)
+{
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+
+    for (auto* id : ids)
+        if (auto* parameter = processor.getValueTreeState().getParameter (id))
+            parameters.add (parameter);
+
+    return parameters;
+}
+
+// The parameters of the controls that report changes by click or change notification.
+juce::Array<juce::AudioProcessorParameter*> switchParameters (MorvaneAudioProcessor& processor)
+{
+    return parametersOf (processor, { ParameterIds::speed, ParameterIds::gainLock, ParameterIds::power, ParameterIds::typeA,
+                                      ParameterIds::typeB, ParameterIds::typeC, ParameterIds::typeD, ParameterIds::typeE,
+                                      ParameterIds::typeF, ParameterIds::oversampling });
+}
+
+juce::Array<juce::AudioProcessorParameter*> machineTypeParameters (MorvaneAudioProcessor& processor)
+{
+    return parametersOf (processor, { ParameterIds::typeA, ParameterIds::typeB, ParameterIds::typeC, ParameterIds::typeD,
+                                      ParameterIds::typeE, ParameterIds::typeF });
+}
 
 juce::Image imageFromCache (const char* data, int size)
 {
@@ -46,21 +73,73 @@ private:
     juce::String helpText;
 };
 
-// Collects the change notifications of one burst into one undo step, recorded once the message
-// loop has finished the burst.
-class MorvaneAudioProcessorEditor::GestureRecorder : private juce::AsyncUpdater
+// Turns the change notifications of the switches, the machine types and the oversampling box into
+// undo steps. The controls report every change of their parameters, whoever made it; only a
+// change the user made through a control is a step. Those are the ones the framework's
+// attachments send as a complete change gesture. The notifications of one burst (a radio group
+// switching two toggles, a host restoring a whole state) are handled once, when the burst is
+// over: a burst with a user's gesture becomes one step, any other becomes the new point of
+// comparison, so an undo never takes back what the host did.
+class MorvaneAudioProcessorEditor::GestureRecorder : private juce::AsyncUpdater,
+                                                     private juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit GestureRecorder (MorvaneAudioProcessorEditor& editorToUse) : editor (editorToUse) {}
-    ~GestureRecorder() override { cancelPendingUpdate(); }
+    GestureRecorder (MorvaneAudioProcessorEditor& editorToUse, juce::Array<juce::AudioProcessorParameter*> parametersToWatch,
+                     juce::Array<juce::AudioProcessorParameter*> radioGroupParameters)
+        : editor (editorToUse), parameters (std::move (parametersToWatch)), radioGroup (std::move (radioGroupParameters))
+    {
+        for (auto* parameter : parameters)
+            parameter->addListener (this);
+    }
 
-    void schedule() { triggerAsyncUpdate(); }
-    void cancel() { cancelPendingUpdate(); }
+    ~GestureRecorder() override
+    {
+        for (auto* parameter : parameters)
+            parameter->removeListener (this);
+
+        cancelPendingUpdate();
+    }
+
+    void controlChanged() { triggerAsyncUpdate(); }
+
+    void cancel()
+    {
+        cancelPendingUpdate();
+        userGestureEnded = false;
+    }
 
 private:
-    void handleAsyncUpdate() override { editor.pushUndoSnapshot(); }
+    void parameterValueChanged (int, float) override {}
+
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override
+    {
+        // Gestures come from the window's own controls, on the message thread.
+        if (gestureIsStarting || ! juce::MessageManager::existsAndIsCurrentThread() || editor.applyingState)
+            return;
+
+        // Nobody can switch a machine type off by clicking it. A type switched off is the radio
+        // group making way for another one, which the user's click (then reported as well) or
+        // the host turned on.
+        for (auto* type : radioGroup)
+            if (type->getParameterIndex() == parameterIndex && type->getValue() < 0.5f)
+                return;
+
+        userGestureEnded = true;
+        triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override
+    {
+        if (std::exchange (userGestureEnded, false))
+            editor.pushUndoSnapshot();
+        else
+            editor.history.rememberCurrentState();
+    }
 
     MorvaneAudioProcessorEditor& editor;
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    juce::Array<juce::AudioProcessorParameter*> radioGroup;
+    bool userGestureEnded = false;
 };
 
 //==============================================================================
@@ -71,7 +150,8 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
       vuMeter (processorToShow.leftMeterPair(), processorToShow.rightMeterPair()),
       history (processorToShow),
       topBarMeter (processorToShow),
-      gestureRecorder (std::make_unique<GestureRecorder> (*this))
+      gestureRecorder (std::make_unique<GestureRecorder> (*this, switchParameters (processorToShow),
+                                                          machineTypeParameters (processorToShow)))
 {
     auto& parameters = audioProcessor.getValueTreeState();
 
@@ -400,7 +480,7 @@ void MorvaneAudioProcessorEditor::applyWithoutRecording (Change&& change)
 void MorvaneAudioProcessorEditor::scheduleUndoSnapshot()
 {
     if (! applyingState)
-        gestureRecorder->schedule();
+        gestureRecorder->controlChanged();
 }
 
 void MorvaneAudioProcessorEditor::pushUndoSnapshot()

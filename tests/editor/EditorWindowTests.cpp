@@ -286,6 +286,29 @@ TEST_F (EditorWindowTest, switchesAndOversamplingUndoAndRedo)
     EXPECT_FALSE (c.redo.isEnabled());
 }
 
+TEST_F (EditorWindowTest, changesTheHostMakesAreNoUndoSteps)
+{
+    open();
+    setParameter (processor, ParameterIds::speed, 0.0f);
+    setParameter (processor, ParameterIds::typeC, 1.0f);
+    setParameter (processor, ParameterIds::oversampling, 3.0f);
+    processor.getValueTreeState().getParameter (ParameterIds::comp)->setValueNotifyingHost (0.5f);
+    TestSupport::pumpMessages (50);
+    EXPECT_EQ (editor->getHistory().undoSize(), 0u);
+    EXPECT_FALSE (controls().undo.isEnabled());
+
+    controls().gainLock.triggerClick();
+    TestSupport::pumpMessages (50);
+    EXPECT_EQ (editor->getHistory().undoSize(), 1u);
+
+    editor->undo();
+    TestSupport::pumpMessages (50);
+    EXPECT_TRUE (on (ParameterIds::gainLock));
+    EXPECT_FALSE (on (ParameterIds::speed)) << "the host's change stays";
+    EXPECT_TRUE (on (ParameterIds::typeC));
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::oversampling), 3.0f);
+}
+
 TEST_F (EditorWindowTest, slotSwitchesRecordNothingAndKeepTheirSettings)
 {
     open();

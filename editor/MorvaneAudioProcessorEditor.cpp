@@ -9,7 +9,9 @@
 #include "presets/PresetNames.h"
 #include "presets/ProcessorPresetManager.h"
 
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -21,6 +23,7 @@ constexpr int machineTypeRadioGroup = 42;
 constexpr int powerPollHz = 30;
 constexpr int tooltipDelayMilliseconds = 100;
 constexpr int valueBubbleTimeoutMilliseconds = 2000;
+constexpr int imageCacheMilliseconds = 10 * 60 * 1000;
 
 juce::Array<juce::AudioProcessorParameter*> parametersOf (MorvaneAudioProcessor& processor, std::initializer_list<const char*> ids)
 {
@@ -50,6 +53,45 @@ juce::Array<juce::AudioProcessorParameter*> machineTypeParameters (MorvaneAudioP
 juce::Image imageFromCache (const char* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
+}
+
+// Decodes every picture of the window into the framework's image cache, side by side on as many
+// threads, and returns the background. The film strips are large (over 100 MB of pixels all
+// together), and decoding them one after the other, as the skin's constructors would, makes the
+// first opening slow; later openings find them in the cache.
+juce::Image decodeWindowImages()
+{
+    struct Resource
+    {
+        const char* data;
+        int size;
+    };
+
+    const Resource resources[] = {
+        { BinaryData::VU1_x76_png, BinaryData::VU1_x76_pngSize },
+        { BinaryData::VU2_x76_png, BinaryData::VU2_x76_pngSize },
+        { BinaryData::Input_129_png, BinaryData::Input_129_pngSize },
+        { BinaryData::Output_129_png, BinaryData::Output_129_pngSize },
+        { BinaryData::Bias_x129_png, BinaryData::Bias_x129_pngSize },
+        { BinaryData::Comp_x129_png, BinaryData::Comp_x129_pngSize },
+        { BinaryData::LowPass_x129_png, BinaryData::LowPass_x129_pngSize },
+        { BinaryData::HighPass_x129_png, BinaryData::HighPass_x129_pngSize },
+        { BinaryData::Crosswalk_x129_png, BinaryData::Crosswalk_x129_pngSize },
+        { BinaryData::Power_png, BinaryData::Power_pngSize },
+    };
+
+    std::vector<std::thread> decoders;
+    decoders.reserve (std::size (resources));
+
+    for (const auto& resource : resources)
+        decoders.emplace_back ([resource] { imageFromCache (resource.data, resource.size); });
+
+    auto background = imageFromCache (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
+
+    for (auto& decoder : decoders)
+        decoder.join();
+
+    return background;
 }
 } // namespace
 
@@ -145,7 +187,7 @@ private:
 //==============================================================================
 MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
-      backgroundImage (imageFromCache (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize)),
+      backgroundImage (decodeWindowImages()),
       audioProcessor (processorToShow),
       vuMeter (processorToShow.leftMeterPair(), processorToShow.rightMeterPair()),
       history (processorToShow),
@@ -154,6 +196,13 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
                                                           machineTypeParameters (processorToShow)))
 {
     auto& parameters = audioProcessor.getValueTreeState();
+
+    // The window paints every pixel itself; nothing behind it needs painting.
+    setOpaque (true);
+
+    // Keep decoded pictures for a while after the window closes, so opening it again soon does
+    // not decode the film strips again.
+    juce::ImageCache::setCacheTimeout (imageCacheMilliseconds);
 
     tooltipWindow.setMillisecondsBeforeTipAppears (tooltipDelayMilliseconds);
     tooltipWindow.setLookAndFeel (&tooltipLookAndFeel);
@@ -772,8 +821,20 @@ void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
                 juce::Justification::centred, true);
 
     g.setOpacity (1.0f);
-    g.drawImage (backgroundImage, 0, topBar, getWidth(), getHeight() - topBar, 0, 0, backgroundImage.getWidth(),
-                 backgroundImage.getHeight(), false);
+
+    // The meters repaint 30 times a second and the window below them with them; the picture is
+    // scaled once per window size, not at every repaint.
+    const auto pictureSize = juce::Rectangle<int> (getWidth(), getHeight() - topBar);
+
+    if (scaledBackground.getBounds() != pictureSize && ! pictureSize.isEmpty())
+    {
+        scaledBackground = juce::Image (juce::Image::RGB, pictureSize.getWidth(), pictureSize.getHeight(), true);
+        juce::Graphics scaler (scaledBackground);
+        scaler.drawImage (backgroundImage, 0, 0, pictureSize.getWidth(), pictureSize.getHeight(), 0, 0,
+                          backgroundImage.getWidth(), backgroundImage.getHeight(), false);
+    }
+
+    g.drawImageAt (scaledBackground, 0, topBar);
 }
 
 void MorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)

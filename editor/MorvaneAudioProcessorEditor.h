@@ -164,6 +164,7 @@ private:
     bool applyingState = false;
 
     std::unique_ptr<juce::AlertWindow> presetDialog;
+    juce::Image scaledBackground;
     std::atomic<float>* powerValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvaneAudioProcessorEditor)

@@ -391,12 +391,20 @@ TEST_F (EditorInHost, DISABLED_MeasureOpeningTimesAndIdleLoad)
                + usage.ru_stime.tv_usec * 1e-6;
     };
 
-    const auto wallStart = Clock::now();
-    const auto cpuStart = cpuSeconds();
-    TestSupport::pumpMessages (5000);
-    const auto cpu = cpuSeconds() - cpuStart;
-    const auto wall = std::chrono::duration<double> (Clock::now() - wallStart).count();
-    std::printf ("idle open editor at 967 x 502: %.2f %% of one core\n", 100.0 * cpu / wall);
+    // The message loop of this test host costs something by itself; the editor's share is the
+    // difference between the loop with and without it.
+    const auto load = [&] {
+        const auto wallStart = Clock::now();
+        const auto cpuStart = cpuSeconds();
+        TestSupport::pumpMessages (5000);
+        return 100.0 * (cpuSeconds() - cpuStart) / std::chrono::duration<double> (Clock::now() - wallStart).count();
+    };
+
+    const auto withEditor = load();
+    closeEditor();
+    const auto withoutEditor = load();
+    std::printf ("idle load: %.2f %% of one core with the editor open at 967 x 502, %.2f %% without it\n", withEditor,
+                 withoutEditor);
 }
 } // namespace
 

@@ -77,8 +77,11 @@ juce::Image decodeWindowImages()
         { BinaryData::LowPass_x129_png, BinaryData::LowPass_x129_pngSize },
         { BinaryData::HighPass_x129_png, BinaryData::HighPass_x129_pngSize },
         { BinaryData::Crosswalk_x129_png, BinaryData::Crosswalk_x129_pngSize },
-        { BinaryData::Power_png, BinaryData::Power_pngSize },
     };
+
+    // The first picture goes in on this thread: it creates the cache and starts the cache's
+    // timer, which the decoding threads must not race to start.
+    imageFromCache (BinaryData::Power_png, BinaryData::Power_pngSize);
 
     std::vector<std::thread> decoders;
     decoders.reserve (std::size (resources));

@@ -484,11 +484,24 @@ MorvaneAudioProcessorEditor::~MorvaneAudioProcessorEditor()
     // A dialog still open would call back into a window that is gone; it closes with it.
     closePresetDialog();
 
-    // A knob destroyed in the middle of a drag ends the drag from its destructor; by then the
-    // history it would record into is gone.
+    // A host may close the window while a knob is being dragged. The drag must end while the
+    // knob's attachment still exists, so the attachment closes the change gesture it opened
+    // with the host; the history is no longer told.
     for (auto* slider : { biasSlider.get(), compSlider.get(), crosstalkSlider.get(), hpfSlider.get(), lpfSlider.get(),
                           inputGainSlider.get(), outputGainSlider.get() })
+    {
         slider->onDragStart = slider->onDragEnd = nullptr;
+
+        if (slider->isMouseButtonDown())
+        {
+            const auto now = juce::Time::getCurrentTime();
+            const auto position = slider->getMouseXYRelative().toFloat();
+            slider->mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                               juce::MouseInputSource::defaultTiltY, slider, slider, now, position, now, 1, false });
+        }
+    }
 
     gestureRecorder->cancel();
 

@@ -526,6 +526,32 @@ TEST_F (EditorWindowTest, aboutBoxOpensCentredAndStaysInsideSmallWindows)
     EXPECT_TRUE (about->isVisible());
 }
 
+TEST_F (EditorWindowTest, closingDuringAKnobDragEndsTheHostGesture)
+{
+    struct GestureBalance : juce::AudioProcessorParameter::Listener
+    {
+        int open = 0;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { open += starting ? 1 : -1; }
+    } balance;
+
+    auto* bias = processor.getValueTreeState().getParameter (ParameterIds::bias);
+    bias->addListener (&balance);
+
+    open();
+    putOnDesktop();
+    const auto start = mouse->centreOf (controls().bias);
+    mouse->press (start);
+    mouse->dragTo (start.translated (0.0f, -20.0f));
+    EXPECT_EQ (balance.open, 1);
+
+    mouse.reset();
+    editor.reset();
+    EXPECT_EQ (balance.open, 0);
+    EXPECT_EQ (editor, nullptr);
+    bias->removeListener (&balance);
+}
+
 //==============================================================================
 // Closing the window must be clean whatever is open or going on in it.
 TEST_F (EditorWindowTest, closesCleanlyInEveryState)

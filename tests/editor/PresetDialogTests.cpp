@@ -109,7 +109,7 @@ TEST_F (PresetDialogTest, savesUnderTheTrimmedNameAndRefusesUnsafeNames)
     const auto outside = manager()->presetFolder.getParentDirectory();
     const auto before = outside.findChildFiles (juce::File::findFilesAndDirectories, true).size();
 
-    for (const auto* unsafe : { "../escaped", "/tmp/absolute", "~/home", "CON", "a\\b", "bad\x01name", "   " })
+    for (const auto* unsafe : { "../escaped", "/tmp/absolute", "~/home", "CON", "a\\b", "bad\tname", "   " })
     {
         editor->showSaveDialog();
         answer ("Save", unsafe);

@@ -829,12 +829,18 @@ void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::black);
 
     const auto& caption = EditorLayout::Bounds::oversamplingCaption;
-    g.setFont (juce::FontOptions (12.0f * ratio, juce::Font::plain).withKerningFactor (0.1f));
-    g.setColour (juce::Colours::white.withAlpha (0.7f));
-    g.drawText ("OVX",
-                juce::Rectangle<int> ((int) ((float) caption.getX() * ratio), (int) ((float) caption.getY() * ratio),
-                                      (int) ((float) caption.getWidth() * ratio), (int) ((float) caption.getHeight() * ratio)),
-                juce::Justification::centred, true);
+    const auto captionArea = juce::Rectangle<int> ((int) ((float) caption.getX() * ratio), (int) ((float) caption.getY() * ratio),
+                                                   (int) ((float) caption.getWidth() * ratio),
+                                                   (int) ((float) caption.getHeight() * ratio));
+
+    // Most repaints are the meters' and never reach the caption; laying its text out costs more
+    // than the rest of such a repaint.
+    if (g.clipRegionIntersects (captionArea))
+    {
+        g.setFont (juce::FontOptions (12.0f * ratio, juce::Font::plain).withKerningFactor (0.1f));
+        g.setColour (juce::Colours::white.withAlpha (0.7f));
+        g.drawText ("OVX", captionArea, juce::Justification::centred, true);
+    }
 
     g.setOpacity (1.0f);
 

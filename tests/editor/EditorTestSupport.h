@@ -64,6 +64,16 @@ public:
     juce::File folder;
 };
 
+// Desktop windows, dialogs and real mouse input need an X server (the tests run under xvfb-run).
+inline bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+#define TAVORINE_REQUIRE_DISPLAY()                                                                                    \
+    if (! EditorTesting::haveDisplay())                                                                               \
+        GTEST_SKIP() << "needs an X server";
+
 inline float parameterValue (MorvaneAudioProcessor& processor, const char* id)
 {
     return processor.getValueTreeState().getRawParameterValue (id)->load();

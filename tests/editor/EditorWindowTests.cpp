@@ -18,6 +18,7 @@ protected:
 
     void putOnDesktop()
     {
+        ASSERT_TRUE (haveDisplay());
         editor->setTopLeftPosition (0, 0);
         editor->setVisible (true);
         editor->addToDesktop (0);
@@ -418,6 +419,7 @@ TEST_F (EditorWindowTest, veilShowsAtOnceWhenOpenedWithPowerOffAndFollowsThePoll
 //==============================================================================
 TEST_F (EditorWindowTest, aClickOnTheVeilSwitchesPowerOnButAClickOnAControlDoesNot)
 {
+    TAVORINE_REQUIRE_DISPLAY()
     setParameter (processor, ParameterIds::power, 0.0f);
     open();
     putOnDesktop();
@@ -436,6 +438,7 @@ TEST_F (EditorWindowTest, aClickOnTheVeilSwitchesPowerOnButAClickOnAControlDoesN
 
 TEST_F (EditorWindowTest, helpTextsFollowThePointer)
 {
+    TAVORINE_REQUIRE_DISPLAY()
     open();
     putOnDesktop();
     auto c = controls();
@@ -475,6 +478,7 @@ TEST_F (EditorWindowTest, helpTextsFollowThePointer)
 
 TEST_F (EditorWindowTest, aKnobDragIsOneStep)
 {
+    TAVORINE_REQUIRE_DISPLAY()
     open();
     putOnDesktop();
     auto& knob = controls().inputGain;
@@ -506,6 +510,7 @@ TEST_F (EditorWindowTest, aKnobDragIsOneStep)
 
 TEST_F (EditorWindowTest, aboutBoxOpensCentredAndStaysInsideSmallWindows)
 {
+    TAVORINE_REQUIRE_DISPLAY()
     open();
     putOnDesktop();
     controls().logo.onClick();
@@ -528,6 +533,7 @@ TEST_F (EditorWindowTest, aboutBoxOpensCentredAndStaysInsideSmallWindows)
 
 TEST_F (EditorWindowTest, closingDuringAKnobDragEndsTheHostGesture)
 {
+    TAVORINE_REQUIRE_DISPLAY()
     struct GestureBalance : juce::AudioProcessorParameter::Listener
     {
         int open = 0;
@@ -556,6 +562,7 @@ TEST_F (EditorWindowTest, closingDuringAKnobDragEndsTheHostGesture)
 // Closing the window must be clean whatever is open or going on in it.
 TEST_F (EditorWindowTest, closesCleanlyInEveryState)
 {
+    TAVORINE_REQUIRE_DISPLAY()
     const std::pair<const char*, std::function<void()>> states[] = {
         { "idle", [] {} },
         { "About box open", [this] { controls().logo.onClick(); } },

@@ -17,8 +17,13 @@ juce::TextButton* buttonOf (juce::AlertWindow& dialog, const juce::String& text)
 class PresetDialogTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { TAVORINE_REQUIRE_DISPLAY() }
+
     PresetDialogTest()
     {
+        if (! haveDisplay())
+            return;
+
         editor = std::make_unique<MorvaneAudioProcessorEditor> (processor);
         editor->addToDesktop (0);
         editor->setVisible (true);
@@ -27,6 +32,9 @@ protected:
 
     ~PresetDialogTest() override
     {
+        if (editor == nullptr)
+            return;
+
         editor.reset();
         TestSupport::pumpMessages (50);
     }

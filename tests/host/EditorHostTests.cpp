@@ -19,6 +19,7 @@ namespace
 namespace XScreen
 {
 bool available();
+juce::Rectangle<int> size();
 juce::Image grab (juce::Rectangle<int> area);
 std::vector<juce::Rectangle<int>> visibleTopLevelWindows();
 void click (juce::Point<int> position);
@@ -203,6 +204,9 @@ protected:
 
 TEST_F (EditorInHost, looksRightAtEveryWidthWithPowerOnAndOff)
 {
+    if (! XScreen::size().contains (juce::Rectangle<int> (1450, 753)))
+        GTEST_SKIP() << "needs a screen of at least 1450 x 753 (xvfb-run -s \"-screen 0 1920x1080x24\")";
+
     openEditor();
     const auto picture = backgroundPicture();
     ASSERT_TRUE (picture.isValid());
@@ -480,6 +484,17 @@ Xlib& xlib()
 bool available()
 {
     return xlib().display != nullptr && xlib().fakeButton != nullptr;
+}
+
+juce::Rectangle<int> size()
+{
+    auto& x = xlib();
+    XWindowAttributes attributes {};
+
+    if (x.getAttributes (x.display, DefaultRootWindow (x.display), &attributes) == 0 || attributes.depth < 24)
+        return {};
+
+    return { attributes.width, attributes.height };
 }
 
 juce::Image grab (juce::Rectangle<int> area)

@@ -319,30 +319,14 @@ bool ModernPresetMenu::keyPressed (const juce::KeyPress& key)
 {
     const auto count = (int) categories.size();
 
-    if (key == juce::KeyPress (juce::KeyPress::upKey))
+    const auto up = key == juce::KeyPress (juce::KeyPress::upKey);
+    if (up || key == juce::KeyPress (juce::KeyPress::downKey))
     {
-        const auto c = selectedIndex >= 0 ? selectedIndex : juce::jmax (hoveredIndex, 0);
-        selectedIndex = c;
+        const auto step = PresetBrowserStyle::stepRowSelection (selectedIndex, hoveredIndex, count, up);
+        selectedIndex = step.row;
 
-        if (c > 0)
+        if (step.moved)
         {
-            selectedIndex = c - 1;
-            hoveredIndex = -1;
-            scrollRowIntoView (selectedIndex);
-            repaint();
-        }
-
-        return true;
-    }
-
-    if (key == juce::KeyPress (juce::KeyPress::downKey))
-    {
-        const auto c = selectedIndex >= 0 ? selectedIndex : hoveredIndex;
-        selectedIndex = c;
-
-        if (c < count - 1)
-        {
-            selectedIndex = c + 1;
             hoveredIndex = -1;
             scrollRowIntoView (selectedIndex);
             repaint();

@@ -20,20 +20,30 @@ void FilmStripComponent::setFilmStrip (juce::Image image, std::uint64_t frameCou
     filmStrip = std::move (image);
     numFrames = frameCount;
     startTimerHz (repaintsPerSecond);
+    repaint();
 }
 
 void FilmStripComponent::timerCallback()
 {
-    repaint();
+    // A repaint draws a scaled frame; while the value stays on the painted frame (a silent or
+    // steady signal) nothing needs drawing.
+    if (currentFrame() != paintedFrame)
+        repaint();
+}
+
+std::optional<juce::Rectangle<int>> FilmStripComponent::currentFrame() const
+{
+    if (! filmStrip.isValid() || valueSource == nullptr)
+        return std::nullopt;
+
+    const auto value = valueSource->load (std::memory_order_relaxed);
+    return SkinMath::stripFrameSource (value, numFrames, filmStrip.getWidth(), filmStrip.getHeight());
 }
 
 void FilmStripComponent::paint (juce::Graphics& g)
 {
-    if (! filmStrip.isValid() || valueSource == nullptr)
-        return;
-
-    const auto value = valueSource->load (std::memory_order_relaxed);
-    const auto source = SkinMath::stripFrameSource (value, numFrames, filmStrip.getWidth(), filmStrip.getHeight());
+    const auto source = currentFrame();
+    paintedFrame = source;
 
     if (! source.has_value())
         return;

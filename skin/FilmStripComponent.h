@@ -4,10 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 // Shows the frame of a vertical film strip that a value written elsewhere (another thread
-// included) selects, stretched to the component, repainting 30 times a second once it has a
-// strip.
+// included) selects, stretched to the component. Once it has a strip it looks at the value 30
+// times a second and repaints when the value selects another frame.
 class FilmStripComponent : public juce::Component, private juce::Timer
 {
 public:
@@ -24,7 +25,11 @@ public:
 private:
     void timerCallback() override;
 
+    // The part of the strip the current value selects; none when there is nothing to draw.
+    std::optional<juce::Rectangle<int>> currentFrame() const;
+
     const std::atomic<float>* valueSource;
+    std::optional<juce::Rectangle<int>> paintedFrame;
     juce::Image filmStrip;
     std::uint64_t numFrames = 0;
     float opacity;

@@ -8,30 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace EditorTesting
 {
-// A virtual X server without a window manager lacks atoms such as WM_PROTOCOLS, so the first
-// desktop window draws a harmless BadAtom, and outside a standalone application the framework
-// leaves X errors to Xlib, whose default handler ends the process. Hosts install a handler that
-// carries on; so does this test program.
-struct HostLikeXErrorHandling : ::testing::Environment
-{
-    void SetUp() override
-    {
-        using ErrorHandler = int (*) (void*, void*);
-        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-            if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-                set ([] (void*, void*) { return 0; });
-    }
-};
-
-inline auto* const hostLikeXErrorHandling = ::testing::AddGlobalTestEnvironment (new HostLikeXErrorHandling);
-
 // Every window test keeps the settings in a folder of its own below the test HOME, so neither
 // the machine's shared file nor the user's is read or written, and one test's size or help-text
 // switch does not leak into the next.

@@ -58,23 +58,6 @@ private:
     juce::MemoryBlock content;
 };
 
-// A virtual X server without a window manager lacks atoms such as WM_PROTOCOLS; hosts carry on
-// after such X errors instead of letting Xlib end the process.
-struct HostLikeXErrorHandling : ::testing::Environment
-{
-    void SetUp() override
-    {
-        using ErrorHandler = int (*) (void*, void*);
-        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-            if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-                set ([] (void*, void*) { return 0; });
-    }
-};
-
-auto* const hostLikeXErrorHandling = ::testing::AddGlobalTestEnvironment (new HostLikeXErrorHandling);
-
 constexpr int designWidth = 967;
 constexpr int designHeight = 502;
 constexpr int topBar = 62;

@@ -5,30 +5,10 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace BrowserTestWindows
 {
-// Outside a standalone application the framework leaves X errors to the host, and Xlib's own
-// handler ends the process. A bare virtual X server without a window manager lacks atoms such
-// as WM_PROTOCOLS, so the framework's first window already draws a harmless BadAtom. Hosts
-// install a handler that logs and carries on; so does this test program.
-struct HostLikeXErrorHandling : ::testing::Environment
-{
-    void SetUp() override
-    {
-        using ErrorHandler = int (*) (void*, void*);
-        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-            if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-                set ([] (void*, void*) { return 0; });
-    }
-};
-
-inline auto* const hostLikeXErrorHandling = ::testing::AddGlobalTestEnvironment (new HostLikeXErrorHandling);
-
 // Stands in for the plug-in window: a desktop window the dimming overlay can cover. Tests leave
 // the real pointer alone (test programs share one X server when run in parallel); only the test
 // of presses outside the menu moves it.

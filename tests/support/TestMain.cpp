@@ -1,13 +1,32 @@
 // The main of every test program. Before anything else it points HOME at a fresh temporary
 // folder, so no test reads or writes the real user's presets or settings, and it starts the
-// framework's message manager on the main thread.
+// framework's message manager on the main thread. Like a host, it carries on after X errors.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+
+namespace
+{
+// Outside a standalone application the framework leaves X errors to the host, and Xlib's default
+// handler ends the process. A bare virtual X server without a window manager lacks atoms such as
+// WM_PROTOCOLS, so the first desktop window already draws a harmless BadAtom. Hosts install a
+// handler that carries on; so does every test program. Xlib is looked up at run time, as the
+// framework itself does.
+void carryOnAfterXErrors()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -18,6 +37,7 @@ int main (int argc, char** argv)
     unsetenv ("XDG_CONFIG_HOME");
 
     ::testing::InitGoogleTest (&argc, argv);
+    carryOnAfterXErrors();
 
     int result = 0;
     {

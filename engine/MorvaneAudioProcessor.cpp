@@ -236,6 +236,14 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings)
 {
+    // Nothing to do for an empty block but let the tape bank finish a pending machine switch; the
+    // framework's gains and filters expect samples in the blocks they are given.
+    if (block.getNumSamples() == 0)
+    {
+        tapeBank.process (block);
+        return;
+    }
+
     juce::dsp::AudioBlock<float> audio (block);
     const juce::dsp::ProcessContextReplacing<float> context (audio);
 

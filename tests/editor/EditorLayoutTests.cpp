@@ -12,6 +12,12 @@ struct RatioCase
     int width, height;
 };
 
+// Names the case in test listings by its stored ratio.
+void PrintTo (const RatioCase& c, std::ostream* out)
+{
+    *out << "stored ratio " << c.stored;
+}
+
 class OpeningSize : public ::testing::TestWithParam<RatioCase>
 {
 };

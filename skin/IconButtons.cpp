@@ -79,29 +79,37 @@ juce::Path makeHeart()
 } // namespace
 
 //==============================================================================
-HeartFavButton::HeartFavButton() : heartPath (makeHeart())
+IconClickable::IconClickable (WhileDisabled disabledBehaviour) : whileDisabled (disabledBehaviour)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-HeartFavButton::~HeartFavButton() = default;
+IconClickable::~IconClickable() = default;
 
-void HeartFavButton::mouseEnter (const juce::MouseEvent&)
+void IconClickable::mouseEnter (const juce::MouseEvent&)
 {
     hover = true;
     repaint();
 }
 
-void HeartFavButton::mouseExit (const juce::MouseEvent&)
+void IconClickable::mouseExit (const juce::MouseEvent&)
 {
     hover = false;
     repaint();
 }
 
-void HeartFavButton::mouseUp (const juce::MouseEvent& event)
+void IconClickable::mouseUp (const juce::MouseEvent& event)
 {
-    clickIfInside (*this, event, onClick);
+    if (whileDisabled == WhileDisabled::reactToClicks || isEnabled())
+        clickIfInside (*this, event, onClick);
 }
+
+//==============================================================================
+HeartFavButton::HeartFavButton() : IconClickable (WhileDisabled::reactToClicks), heartPath (makeHeart())
+{
+}
+
+HeartFavButton::~HeartFavButton() = default;
 
 void HeartFavButton::paint (juce::Graphics& g)
 {
@@ -110,41 +118,23 @@ void HeartFavButton::paint (juce::Graphics& g)
 
     if (favorite)
     {
-        g.setColour (juce::Colour (0xffff6b6b).withAlpha (hover ? 1.0f : 0.85f));
+        g.setColour (juce::Colour (0xffff6b6b).withAlpha (isHovered() ? 1.0f : 0.85f));
         g.fillPath (heartPath, transform);
     }
     else
     {
-        g.setColour (juce::Colours::white.withAlpha (hover ? 0.6f : 0.3f));
+        g.setColour (juce::Colours::white.withAlpha (isHovered() ? 0.6f : 0.3f));
         g.strokePath (heartPath, juce::PathStrokeType (1.5f), transform);
     }
 }
 
 //==============================================================================
-HVLogoButton::HVLogoButton()
+HVLogoButton::HVLogoButton() : IconClickable (WhileDisabled::reactToClicks)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
     logoImage = juce::ImageCache::getFromMemory (BinaryData::HV_W_Logo_png, BinaryData::HV_W_Logo_pngSize);
 }
 
 HVLogoButton::~HVLogoButton() = default;
-
-void HVLogoButton::mouseEnter (const juce::MouseEvent&)
-{
-    hover = true;
-    repaint();
-}
-
-void HVLogoButton::mouseExit (const juce::MouseEvent&)
-{
-    hover = false;
-    repaint();
-}
-
-void HVLogoButton::mouseUp (const juce::MouseEvent& event)
-{
-    clickIfInside (*this, event, onClick);
-}
 
 void HVLogoButton::paint (juce::Graphics& g)
 {
@@ -155,69 +145,24 @@ void HVLogoButton::paint (juce::Graphics& g)
     const juce::Rectangle<int> truncated ((int) area.getX(), (int) area.getY(), (int) area.getWidth(),
                                           (int) area.getHeight());
 
-    g.setOpacity (hover ? 1.0f : 0.7f);
+    g.setOpacity (isHovered() ? 1.0f : 0.7f);
     g.drawImageWithin (logoImage, truncated.getX(), truncated.getY(), truncated.getWidth(), truncated.getHeight(),
                        juce::RectanglePlacement::centred, false);
 }
 
 //==============================================================================
-UndoIconButton::UndoIconButton() : icon (parseIcon (IconArt::undoSvg))
+ArrowIconButton::ArrowIconButton (const char* svgText)
+    : IconClickable (WhileDisabled::ignoreClicks), icon (parseIcon (svgText))
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-UndoIconButton::~UndoIconButton() = default;
+ArrowIconButton::~ArrowIconButton() = default;
 
-void UndoIconButton::mouseEnter (const juce::MouseEvent&)
+void ArrowIconButton::paint (juce::Graphics& g)
 {
-    hover = true;
-    repaint();
+    paintIcon (g, *this, icon.get(), isHovered());
 }
 
-void UndoIconButton::mouseExit (const juce::MouseEvent&)
-{
-    hover = false;
-    repaint();
-}
+UndoIconButton::UndoIconButton() : ArrowIconButton (IconArt::undoSvg) {}
 
-void UndoIconButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (isEnabled())
-        clickIfInside (*this, event, onClick);
-}
-
-void UndoIconButton::paint (juce::Graphics& g)
-{
-    paintIcon (g, *this, icon.get(), hover);
-}
-
-//==============================================================================
-RedoIconButton::RedoIconButton() : icon (parseIcon (IconArt::redoSvg))
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-RedoIconButton::~RedoIconButton() = default;
-
-void RedoIconButton::mouseEnter (const juce::MouseEvent&)
-{
-    hover = true;
-    repaint();
-}
-
-void RedoIconButton::mouseExit (const juce::MouseEvent&)
-{
-    hover = false;
-    repaint();
-}
-
-void RedoIconButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (isEnabled())
-        clickIfInside (*this, event, onClick);
-}
-
-void RedoIconButton::paint (juce::Graphics& g)
-{
-    paintIcon (g, *this, icon.get(), hover);
-}
+RedoIconButton::RedoIconButton() : ArrowIconButton (IconArt::redoSvg) {}

@@ -7,46 +7,58 @@
 
 // The top bar's small clickable pictures. None is a juce::Button: each tracks hover itself and
 // reports a click (press, then release inside) through onClick.
+class IconClickable : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    ~IconClickable() override;
 
-class HeartFavButton : public juce::Component, public juce::SettableTooltipClient
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    std::function<void()> onClick;
+
+protected:
+    enum class WhileDisabled { ignoreClicks, reactToClicks };
+    explicit IconClickable (WhileDisabled);
+
+    bool isHovered() const noexcept { return hover; }
+
+private:
+    const WhileDisabled whileDisabled;
+    bool hover = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconClickable)
+};
+
+// Reacts even while disabled.
+class HeartFavButton : public IconClickable
 {
 public:
     HeartFavButton();
     ~HeartFavButton() override;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    // Reacts even while disabled.
-    std::function<void()> onClick;
     // Owner-driven: true while the current preset is a favourite; repaint after changing it.
     bool favorite = false;
 
 private:
-    bool hover = false;
     juce::Path heartPath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeartFavButton)
 };
 
-class HVLogoButton : public juce::Component, public juce::SettableTooltipClient
+// Reacts even while disabled.
+class HVLogoButton : public IconClickable
 {
 public:
     HVLogoButton();
     ~HVLogoButton() override;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    // Reacts even while disabled.
-    std::function<void()> onClick;
-
 private:
-    bool hover = false;
     juce::Image logoImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVLogoButton)
@@ -54,44 +66,32 @@ private:
 
 // Undo and redo: a white arrow in a ring, grey and inert while disabled. The owner switches
 // them with setEnabled and repaints them.
-class UndoIconButton : public juce::Component, public juce::SettableTooltipClient
+class ArrowIconButton : public IconClickable
+{
+public:
+    ~ArrowIconButton() override;
+
+    void paint (juce::Graphics&) override;
+
+protected:
+    explicit ArrowIconButton (const char* svgText);
+
+private:
+    std::unique_ptr<juce::Drawable> icon;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArrowIconButton)
+};
+
+class UndoIconButton : public ArrowIconButton
 {
 public:
     UndoIconButton();
-    ~UndoIconButton() override;
-
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-
-    std::function<void()> onClick;
-
-private:
-    bool hover = false;
-    std::unique_ptr<juce::Drawable> icon;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoIconButton)
 };
 
-class RedoIconButton : public juce::Component, public juce::SettableTooltipClient
+class RedoIconButton : public ArrowIconButton
 {
 public:
     RedoIconButton();
-    ~RedoIconButton() override;
-
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-
-    std::function<void()> onClick;
-
-private:
-    bool hover = false;
-    std::unique_ptr<juce::Drawable> icon;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RedoIconButton)
 };
 
 namespace IconArt

@@ -62,11 +62,24 @@ void TopBarMeter::timerCallback()
     advanceChannel (levelLeft, peakLeft, peakHoldLeft, rmsLeft, vuLeft);
     advanceChannel (levelRight, peakRight, peakHoldRight, rmsRight, vuRight);
 
-    repaint();
+    if (drawnPositions() != paintedPositions)
+        repaint();
+}
+
+std::array<int, 4> TopBarMeter::drawnPositions() const
+{
+    constexpr float stepsPerPixel = 4.0f;
+    const auto width = juce::jmax ((float) getWidth() - 2.0f, 0.0f);
+    const auto position = [width] (float value)
+    { return juce::roundToInt (juce::jlimit (0.0f, 1.0f, value) * width * stepsPerPixel); };
+
+    return { position (levelLeft), position (levelRight), position (peakLeft), position (peakRight) };
 }
 
 void TopBarMeter::paint (juce::Graphics& g)
 {
+    paintedPositions = drawnPositions();
+
     const auto bounds = getLocalBounds().toFloat();
     const auto width = juce::jmax (bounds.getWidth() - 2.0f, 0.0f);
     const auto height = juce::jmax (bounds.getHeight() - 2.0f, 0.0f);

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <optional>
+
 class MorvaneAudioProcessor;
 
 // The two-bar level meter of the top bar, -48 dB to 0 dB: the bars follow the RMS levels, the
@@ -23,7 +26,12 @@ public:
     float getPeakRight() const noexcept { return peakRight; }
 
 private:
+    // Where the bars end and the ticks stand, in quarter pixels. A poll that moves none of them
+    // (a silent input once the bars have fallen) has nothing new to draw.
+    std::array<int, 4> drawnPositions() const;
+
     MorvaneAudioProcessor* processor;
+    std::optional<std::array<int, 4>> paintedPositions;
     float levelLeft = 0.0f;
     float levelRight = 0.0f;
     float peakLeft = 0.0f;

@@ -1,4 +1,6 @@
+#include "engine/MorvaneAudioProcessor.h"
 #include "skin/FilmStripComponent.h"
+#include "skin/TopBarMeter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,5 +56,46 @@ TEST (FilmStripWindow, RepaintsOnlyWhenTheValueSelectsAnotherFrame)
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return strip.paints > settled; }));
 
     strip.removeFromDesktop();
+}
+
+struct CountingTopBarMeter : TopBarMeter
+{
+    using TopBarMeter::TopBarMeter;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        TopBarMeter::paint (g);
+    }
+
+    int paints = 0;
+};
+
+TEST (TopBarMeterWindow, StaysStillOnSilenceAndRepaintsWhenTheLevelMoves)
+{
+    MorvaneAudioProcessor processor;
+    processor.rmsLeft() = 0.5f;
+    processor.vuLeft() = 0.5f;
+
+    CountingTopBarMeter meter (processor);
+    meter.setBounds (100, 200, 120, 20);
+    meter.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    meter.setVisible (true);
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return meter.paints > 0; }));
+
+    // Silence: the bar falls and the tick drops after its hold, then nothing moves any more.
+    processor.rmsLeft() = 0.0f;
+    processor.vuLeft() = 0.0f;
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return meter.getLevelLeft() < 1e-4f && meter.getPeakLeft() < 1e-3f; },
+                                         10000));
+    TestSupport::pumpMessages (300);
+    const auto settled = meter.paints;
+    TestSupport::pumpMessages (400);
+    EXPECT_EQ (meter.paints, settled);
+
+    processor.rmsRight() = 0.8f;
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return meter.paints > settled; }));
+
+    meter.removeFromDesktop();
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "BinaryData.h"
 #include "editor/AboutDialog.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +8,8 @@ namespace
 {
 juce::MouseEvent pressAt (juce::Component& component, juce::Point<float> position)
 {
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             juce::Time::getCurrentTime(),
-             position,
-             juce::Time::getCurrentTime(),
-             1,
-             false };
+    return TestSupport::mouseEventAt (component, position, position,
+                                      juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
 }
 
 class AboutDialogTest : public ::testing::Test

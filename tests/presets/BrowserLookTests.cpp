@@ -59,8 +59,7 @@ TEST (BrowserLook, DISABLED_RenderOpenMenuOverARealisticLibrary)
 
     auto& menu = *field.menu;
     auto& list = *menu.subMenu;
-    list.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 200.0f, 50.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                      &list, &list, juce::Time::getCurrentTime(), { 200.0f, 50.0f }, juce::Time::getCurrentTime(), 1, false));
+    list.mouseMove (TestSupport::mouseEventAt (list, { 200.0f, 50.0f }, { 200.0f, 50.0f }));
 
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavorine-browser-look");
     folder.createDirectory();
@@ -83,8 +82,7 @@ TEST (BrowserLook, DISABLED_RenderOpenMenuOverARealisticLibrary)
     // Scroll the category list to its end to show the scroll bar and the clipped rows.
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = -1.0f;
-    menu.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &menu, &menu,
-                                           juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false), wheel);
+    menu.mouseWheelMove (TestSupport::mouseEventAt (menu, {}), wheel);
     writePng (menu.createComponentSnapshot (menu.getLocalBounds(), true, 2.0f), folder.getChildFile ("category-menu-scrolled@2x.png"));
 
     pumpMessages (juce::SystemStats::getEnvironmentVariable ("TAVORINE_LOOK_HOLD_MS", "0").getIntValue());

@@ -143,7 +143,7 @@ TEST_F (BrowserWindow, SubMenuAppearsBesideTheOpenCategoryRow)
         {
             juce::MouseWheelDetails wheel {};
             wheel.deltaY = c.wheel;
-            menu().mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &menu(), &menu(), juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false), wheel);
+            menu().mouseWheelMove (TestSupport::mouseEventAt (menu(), {}), wheel);
             EXPECT_TRUE (menu().isScrollBarVisible());
             EXPECT_EQ (menu().getScrollOffset(), 9 * 38 - (350 - 36));
         }
@@ -371,8 +371,7 @@ TEST (BrowserPopupGeometry, WheelScrollsFiftyPixelsPerStepWithinTheContent)
 {
     PresetSubMenu list;
     list.setItems (std::vector<PresetSubMenu::MenuItem> (9)); // 302 pixels of content in 300
-    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &list, &list,
-                                  juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+    const auto event = TestSupport::mouseEventAt (list, {});
 
     struct Case
     {

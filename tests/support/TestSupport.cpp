@@ -19,6 +19,27 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
     return true;
 }
 
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                               juce::Point<float> downPosition, juce::ModifierKeys modifiers)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             modifiers,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &component,
+             &component,
+             now,
+             downPosition,
+             now,
+             1,
+             false };
+}
+
 juce::File homeFolder()
 {
     return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
@@ -12,6 +12,11 @@ void pumpMessages (int milliseconds);
 
 // Runs the message loop until the condition holds or the time runs out; returns the condition.
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+
+// A mouse event on the component, for tests that call its mouse handlers directly: at position,
+// with the press at downPosition and the given buttons and keys held.
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                               juce::Point<float> downPosition = {}, juce::ModifierKeys modifiers = {});
 
 // The temporary folder that HOME points at for this test program; the framework's user folders
 // (settings, preset folder) live below it.

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "engine/resources/DesignSpace.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The window's geometry. Every control lives in a fixed design space and the whole window is
 // scaled by one ratio (window width / design width), so the skin always draws at design size.
 namespace EditorLayout
 {
-inline constexpr int designWidth = 967;
-inline constexpr int designHeight = 502;
-inline constexpr int topBarHeight = 62;
+inline constexpr int designWidth = DesignSpace::width;
+inline constexpr int designHeight = DesignSpace::height;
+inline constexpr int topBarHeight = DesignSpace::topBarHeight;
 inline constexpr double aspectRatio = (double) designWidth / (double) designHeight;
 
 inline constexpr int minimumWidth = 241;
@@ -38,39 +40,45 @@ int topBarHeightFor (float ratio);
 juce::Rectangle<int> statusLineBoundsFor (float ratio);
 float statusLineFontHeightFor (float ratio);
 
-// Design-space bounds of every scaled child of the window.
+// Design-space bounds of every scaled child of the window, from the table the artwork is drawn
+// against.
+inline juce::Rectangle<int> toRectangle (const DesignSpace::Area& area)
+{
+    return { area.x, area.y, area.width, area.height };
+}
+
 namespace Bounds
 {
-inline const juce::Rectangle<int> logo { 17, 16, 30, 30 };
-inline const juce::Rectangle<int> topBarMeter { 57, 16, 70, 30 };
-inline const juce::Rectangle<int> undo { 161, 16, 30, 30 };
-inline const juce::Rectangle<int> redo { 197, 16, 30, 30 };
-inline const juce::Rectangle<int> heart { 261, 16, 30, 30 };
-inline const juce::Rectangle<int> presetBrowser { 299, 16, 180, 30 };
-inline const juce::Rectangle<int> previous { 485, 16, 27, 30 };
-inline const juce::Rectangle<int> next { 518, 16, 27, 30 };
-inline const juce::Rectangle<int> save { 579, 16, 27, 30 };
-inline const juce::Rectangle<int> remove { 612, 16, 27, 30 };
-inline const juce::Rectangle<int> slotA { 673, 16, 27, 30 };
-inline const juce::Rectangle<int> slotB { 706, 16, 27, 30 };
-inline const juce::Rectangle<int> oversamplingCaption { 765, 16, 34, 30 };
-inline const juce::Rectangle<int> oversampling { 801, 16, 64, 30 };
-inline const juce::Rectangle<int> bias { 740, 189, 78, 77 };
-inline const juce::Rectangle<int> comp { 740, 307, 78, 77 };
-inline const juce::Rectangle<int> crosstalk { 862, 253, 45, 60 };
-inline const juce::Rectangle<int> lowPass { 147, 307, 78, 77 };
-inline const juce::Rectangle<int> highPass { 147, 189, 78, 77 };
-inline const juce::Rectangle<int> inputGain { 272, 234, 83, 83 };
-inline const juce::Rectangle<int> outputGain { 614, 234, 83, 83 };
-inline const juce::Rectangle<int> types[6] = { { 237, 397, 82, 39 }, { 320, 397, 82, 39 }, { 402, 397, 82, 39 },
-                                               { 485, 397, 82, 39 }, { 567, 397, 82, 39 }, { 650, 397, 82, 39 } };
-inline const juce::Rectangle<int> speed { 859, 403, 51, 26 };
-inline const juce::Rectangle<int> gainLock { 294, 337, 36, 19 };
-// Starts three units left of the window edge: the switch's picture has a wide margin.
-inline const juce::Rectangle<int> power { -3, 364, 103, 103 };
-inline const juce::Rectangle<int> vuMeter { 395, 179, 176, 200 };
-inline const juce::Rectangle<int> info { 10, 467, 26, 26 };
-inline const juce::Rectangle<int> statusLine { 42, 467, 900, 26 };
-inline const juce::Rectangle<int> bypass { 847, 467, 100, 26 };
+inline const juce::Rectangle<int> logo = toRectangle (DesignSpace::logo);
+inline const juce::Rectangle<int> topBarMeter = toRectangle (DesignSpace::topBarMeter);
+inline const juce::Rectangle<int> undo = toRectangle (DesignSpace::undo);
+inline const juce::Rectangle<int> redo = toRectangle (DesignSpace::redo);
+inline const juce::Rectangle<int> heart = toRectangle (DesignSpace::heart);
+inline const juce::Rectangle<int> presetBrowser = toRectangle (DesignSpace::presetBrowser);
+inline const juce::Rectangle<int> previous = toRectangle (DesignSpace::previous);
+inline const juce::Rectangle<int> next = toRectangle (DesignSpace::next);
+inline const juce::Rectangle<int> save = toRectangle (DesignSpace::save);
+inline const juce::Rectangle<int> remove = toRectangle (DesignSpace::remove);
+inline const juce::Rectangle<int> slotA = toRectangle (DesignSpace::slotA);
+inline const juce::Rectangle<int> slotB = toRectangle (DesignSpace::slotB);
+inline const juce::Rectangle<int> oversamplingCaption = toRectangle (DesignSpace::oversamplingCaption);
+inline const juce::Rectangle<int> oversampling = toRectangle (DesignSpace::oversampling);
+inline const juce::Rectangle<int> bias = toRectangle (DesignSpace::bias);
+inline const juce::Rectangle<int> comp = toRectangle (DesignSpace::comp);
+inline const juce::Rectangle<int> crosstalk = toRectangle (DesignSpace::crosstalk);
+inline const juce::Rectangle<int> lowPass = toRectangle (DesignSpace::lowPass);
+inline const juce::Rectangle<int> highPass = toRectangle (DesignSpace::highPass);
+inline const juce::Rectangle<int> inputGain = toRectangle (DesignSpace::inputGain);
+inline const juce::Rectangle<int> outputGain = toRectangle (DesignSpace::outputGain);
+inline const juce::Rectangle<int> types[6] = { toRectangle (DesignSpace::types[0]), toRectangle (DesignSpace::types[1]),
+                                               toRectangle (DesignSpace::types[2]), toRectangle (DesignSpace::types[3]),
+                                               toRectangle (DesignSpace::types[4]), toRectangle (DesignSpace::types[5]) };
+inline const juce::Rectangle<int> speed = toRectangle (DesignSpace::speed);
+inline const juce::Rectangle<int> gainLock = toRectangle (DesignSpace::gainLock);
+inline const juce::Rectangle<int> power = toRectangle (DesignSpace::power);
+inline const juce::Rectangle<int> vuMeter = toRectangle (DesignSpace::vuMeter);
+inline const juce::Rectangle<int> info = toRectangle (DesignSpace::info);
+inline const juce::Rectangle<int> statusLine = toRectangle (DesignSpace::statusLine);
+inline const juce::Rectangle<int> bypass = toRectangle (DesignSpace::bypass);
 } // namespace Bounds
 } // namespace EditorLayout

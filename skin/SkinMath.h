@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/resources/DesignSpace.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 namespace SkinMath
 {
 // Knob strips hold 129 frames: 0 shows the minimum, 128 the maximum.
-constexpr int knobLastFrame = 128;
+constexpr int knobLastFrame = DesignSpace::knobFrames - 1;
 
 // The knob frame for a slider value. Linear knobs pass no mid-point; the filter knobs pass the
 // value that should sit at half travel. The ceiling (not rounding) means only the minimum

@@ -1,21 +1,14 @@
 #include "skin/ButtonLookAndFeels.h"
 
+#include "skin/SkinStyle.h"
+
 namespace
 {
 constexpr float keyCornerSize = 8.0f;
 const juce::Colour keyColour { 0xff2a2a2a };
 
-// x + d, y + d, width - 2d, height - 2d, never negative.
-juce::Rectangle<float> insetBy (juce::Rectangle<float> b, float d)
-{
-    return { b.getX() + d, b.getY() + d, juce::jmax (0.0f, b.getWidth() - 2.0f * d),
-             juce::jmax (0.0f, b.getHeight() - 2.0f * d) };
-}
-
-juce::Font defaultFont (float height, bool bold = false)
-{
-    return juce::Font (juce::FontOptions (height, bold ? juce::Font::bold : juce::Font::plain));
-}
+using SkinStyle::defaultFont;
+using SkinStyle::insetFloored;
 } // namespace
 
 juce::Colour LargeButtonLookAndFeel::keyFill (bool isMouseOver, bool isDown)
@@ -41,7 +34,7 @@ void LargeButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Butt
     g.fillRoundedRectangle (b, keyCornerSize);
 
     g.setColour (juce::Colours::white.withAlpha (0.1f));
-    g.drawRoundedRectangle (insetBy (b, 0.5f), keyCornerSize, 0.5f);
+    g.drawRoundedRectangle (insetFloored (b, 0.5f), keyCornerSize, 0.5f);
 }
 
 juce::Font LargeButtonLookAndFeel::getTextButtonFont (juce::TextButton&, int)
@@ -73,7 +66,7 @@ void BypassButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::But
                                                     bool, bool)
 {
     g.setColour (juce::Colours::white.withAlpha (0.5f));
-    g.drawRoundedRectangle (insetBy (button.getLocalBounds().toFloat(), 0.5f), 4.0f, 1.0f);
+    g.drawRoundedRectangle (insetFloored (button.getLocalBounds().toFloat(), 0.5f), 4.0f, 1.0f);
 }
 
 juce::Font BypassButtonLookAndFeel::getTextButtonFont (juce::TextButton&, int)
@@ -90,14 +83,15 @@ float InfoButtonLookAndFeel::ringAlpha (bool toggledOn, bool isMouseOver)
 void InfoButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                   bool, bool)
 {
-    const auto ring = insetBy (button.getLocalBounds().toFloat(), 2.0f);
+    const auto ring = insetFloored (button.getLocalBounds().toFloat(), 2.0f);
+
+    // A button under 4 units either way leaves the ring no width or no height: a stroked
+    // ellipse would still show as a line, and a font of height 0 is not a font.
+    if (ring.isEmpty())
+        return;
 
     g.setColour (juce::Colours::white.withAlpha (ringAlpha (button.getToggleState(), button.isMouseOver (false))));
     g.drawEllipse (ring, 1.5f);
-
-    // A font of height 0 is not a font: a button too small for the ring shows no glyph.
-    if (ring.getHeight() <= 0.0f)
-        return;
 
     g.setFont (defaultFont (0.6f * ring.getHeight(), true));
     g.drawText ("i", ring, juce::Justification::centred, true);

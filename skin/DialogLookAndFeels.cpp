@@ -1,16 +1,14 @@
 #include "skin/DialogLookAndFeels.h"
 
 #include "skin/SkinMath.h"
+#include "skin/SkinStyle.h"
 
 namespace
 {
 const juce::Colour panelColour { 0xff1a1a1a };
 const juce::Colour panelOutlineColour { 0xff444444 };
 
-juce::Font defaultFont (float height, bool bold = false)
-{
-    return juce::Font (juce::FontOptions (height, bold ? juce::Font::bold : juce::Font::plain));
-}
+using SkinStyle::defaultFont;
 
 // Measured smaller than drawn, so longer tips come out squeezed; kept as the window has
 // always looked.
@@ -47,9 +45,7 @@ void DarkAlertLookAndFeel::drawPanel (juce::Graphics& g, juce::Rectangle<float> 
     g.fillRoundedRectangle (b, cornerSize);
 
     g.setColour (panelOutlineColour);
-    g.drawRoundedRectangle ({ b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (0.0f, b.getWidth() - 1.0f),
-                              juce::jmax (0.0f, b.getHeight() - 1.0f) },
-                            cornerSize, 1.0f);
+    g.drawRoundedRectangle (SkinStyle::insetFloored (b, 0.5f), cornerSize, 1.0f);
 }
 
 juce::Font DarkAlertLookAndFeel::getAlertWindowTitleFont()

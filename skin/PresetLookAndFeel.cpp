@@ -1,6 +1,7 @@
 #include "skin/PresetLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "skin/SkinStyle.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ juce::Font PresetLookAndFeel::fontFrom (const juce::Typeface::Ptr& source, float
 {
     // Bytes that are not a font give no typeface, and a font built on a null typeface crashes.
     if (source == nullptr)
-        return juce::Font (juce::FontOptions (height));
+        return SkinStyle::defaultFont (height);
 
     return juce::Font (juce::FontOptions (source).withHeight (height));
 }

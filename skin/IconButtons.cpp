@@ -1,31 +1,25 @@
 #include "skin/IconButtons.h"
 
 #include "BinaryData.h"
+#include "skin/SkinStyle.h"
 
 #include <cstring>
 
 namespace IconArt
 {
-// A ring of radius 192 about the centre, four quarter arcs, stroked 32 wide.
-#define TAVORINE_ICON_RING                                                                                      \
-    "<path d=\"M256,64C362,64,448,150,448,256C448,362,362,448,256,448C150,448,64,362,64,256C64,150,150,64,256,64Z\" " \
-    "style=\"fill:none;stroke:#000000;stroke-miterlimit:10;stroke-width:32px\"/>"
-
-const char* const undoSvg =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" viewBox=\"0 0 512 512\">"
-    "<path d=\"M245.09,327.74V290.42c57.07,0,84.51,13.47,108.58,38.68,5.4,5.65,15,1.32,14.29-6.43"
-    "-5.45-61.45-34.14-117.09-122.87-117.09V168.26a8.32,8.32,0,0,0-14.05-6L146.58,242a8.2,8.2,0,0,0,0,11.94"
-    "L231,333.71A8.32,8.32,0,0,0,245.09,327.74Z\"/>" TAVORINE_ICON_RING "</svg>";
+// Each icon is one SVG document in one raw string: the arrow (filled, so black) and a ring of
+// radius 192 about the centre made of four quarter arcs, stroked 32 wide.
+const char* const undoSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 512 512">
+<path d="M245.09,327.74V290.42c57.07,0,84.51,13.47,108.58,38.68,5.4,5.65,15,1.32,14.29-6.43-5.45-61.45-34.14-117.09-122.87-117.09V168.26a8.32,8.32,0,0,0-14.05-6L146.58,242a8.2,8.2,0,0,0,0,11.94L231,333.71A8.32,8.32,0,0,0,245.09,327.74Z"/>
+<path d="M256,64C362,64,448,150,448,256C448,362,362,448,256,448C150,448,64,362,64,256C64,150,150,64,256,64Z" style="fill:none;stroke:#000000;stroke-miterlimit:10;stroke-width:32px"/>
+</svg>)svg";
 
 // The undo arrow mirrored left to right: x becomes 512 - x, relative steps change sign and the
 // arcs turn the other way.
-const char* const redoSvg =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" viewBox=\"0 0 512 512\">"
-    "<path d=\"M266.91,327.74V290.42c-57.07,0-84.51,13.47-108.58,38.68-5.4,5.65-15,1.32-14.29-6.43"
-    "5.45-61.45,34.14-117.09,122.87-117.09V168.26a8.32,8.32,0,0,1,14.05-6L365.42,242a8.2,8.2,0,0,1,0,11.94"
-    "L281,333.71A8.32,8.32,0,0,1,266.91,327.74Z\"/>" TAVORINE_ICON_RING "</svg>";
-
-#undef TAVORINE_ICON_RING
+const char* const redoSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 512 512">
+<path d="M266.91,327.74V290.42c-57.07,0-84.51,13.47-108.58,38.68-5.4,5.65-15,1.32-14.29-6.43,5.45-61.45,34.14-117.09,122.87-117.09V168.26a8.32,8.32,0,0,1,14.05-6L365.42,242a8.2,8.2,0,0,1,0,11.94L281,333.71A8.32,8.32,0,0,1,266.91,327.74Z"/>
+<path d="M256,64C362,64,448,150,448,256C448,362,362,448,256,448C150,448,64,362,64,256C64,150,150,64,256,64Z" style="fill:none;stroke:#000000;stroke-miterlimit:10;stroke-width:32px"/>
+</svg>)svg";
 } // namespace IconArt
 
 namespace
@@ -46,9 +40,7 @@ void clickIfInside (const juce::Component& button, const juce::MouseEvent& event
 
 juce::Rectangle<float> reducedBounds (const juce::Component& c, float amount)
 {
-    const auto b = c.getLocalBounds().toFloat();
-    return { b.getX() + amount, b.getY() + amount, juce::jmax (0.0f, b.getWidth() - 2.0f * amount),
-             juce::jmax (0.0f, b.getHeight() - 2.0f * amount) };
+    return SkinStyle::insetFloored (c.getLocalBounds().toFloat(), amount);
 }
 
 // Each paint recolours a fresh copy, so the stored icon stays black and the colour always

@@ -111,32 +111,55 @@ TEST (IconButtons, UndoAndRedoFollowEnablementAndHover)
     expectIconColours<RedoIconButton> ("redo");
 }
 
+// A single wrong number bends one corner of the arrow: the mean over the picture hides it, the
+// largest difference of one pixel does not.
 TEST (IconButtons, RedoIsUndoMirrored)
 {
+    constexpr int size = 96;
     UndoIconButton undo;
     RedoIconButton redo;
-    undo.setSize (64, 64);
-    redo.setSize (64, 64);
+    undo.setSize (size, size);
+    redo.setSize (size, size);
 
     const auto u = SkinTest::snapshot (undo);
     const auto r = SkinTest::snapshot (redo);
     ASSERT_FALSE (SkinTest::isBlank (u));
+    ASSERT_FALSE (SkinTest::isBlank (r));
 
-    double difference = 0.0, leftHalfUndo = 0.0, leftHalfRedo = 0.0;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
+    int largest = 0;
+    juce::Point<int> where;
+    double leftHalfUndo = 0.0, leftHalfRedo = 0.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
-            difference += std::abs (u.getPixelAt (x, y).getAlpha() - r.getPixelAt (63 - x, y).getAlpha());
-            if (x < 32)
+            const auto difference = std::abs (u.getPixelAt (x, y).getAlpha() - r.getPixelAt (size - 1 - x, y).getAlpha());
+            if (difference > largest)
+            {
+                largest = difference;
+                where = { x, y };
+            }
+            if (x < size / 2)
             {
                 leftHalfUndo += u.getPixelAt (x, y).getAlpha();
                 leftHalfRedo += r.getPixelAt (x, y).getAlpha();
             }
         }
 
-    EXPECT_LT (difference / (64.0 * 64.0), 3.0) << "mean alpha difference of the mirrored pictures";
+    // Edges are smoothed a little differently on the two sides (a difference of 2 or so); a
+    // misplaced corner leaves pixels that one picture covers and the other does not.
+    EXPECT_LE (largest, 16) << "largest alpha difference of the mirrored pictures, at " << where.toString();
     // Undo's arrow head points left, redo's right: the sides differ.
     EXPECT_GT (std::abs (leftHalfUndo - leftHalfRedo), 1000.0);
+}
+
+TEST (IconButtons, LogoIsDrawnAtSeventyPercentUnlessHovered)
+{
+    HVLogoButton logo;
+    logo.setSize (30, 30);
+
+    EXPECT_EQ (SkinTest::maxAlpha (paintIcon (logo, true)), 255);
+    EXPECT_NEAR ((int) SkinTest::maxAlpha (paintIcon (logo, false)),
+                 (int) juce::Colours::white.withAlpha (0.7f).getAlpha(), 1);
 }
 
 TEST (IconButtons, HeartIsFilledForAFavouriteAndOutlinedOtherwise)

@@ -19,16 +19,24 @@ void FilmStripComponent::setFilmStrip (juce::Image image, std::uint64_t frameCou
 {
     filmStrip = std::move (image);
     numFrames = frameCount;
+    polledFrame = currentFrame();
+    paintedAnotherFrame = false;
     startTimerHz (repaintsPerSecond);
     repaint();
 }
 
 void FilmStripComponent::timerCallback()
 {
-    // A repaint draws a scaled frame; while the value stays on the painted frame (a silent or
-    // steady signal) nothing needs drawing.
-    if (currentFrame() != paintedFrame)
+    // A repaint draws a scaled frame; while the value stays on one frame (a silent or steady
+    // signal) nothing needs drawing.
+    const auto frame = currentFrame();
+
+    if (frame != polledFrame || paintedAnotherFrame)
+    {
+        polledFrame = frame;
+        paintedAnotherFrame = false;
         repaint();
+    }
 }
 
 std::optional<juce::Rectangle<int>> FilmStripComponent::currentFrame() const
@@ -43,7 +51,9 @@ std::optional<juce::Rectangle<int>> FilmStripComponent::currentFrame() const
 void FilmStripComponent::paint (juce::Graphics& g)
 {
     const auto source = currentFrame();
-    paintedFrame = source;
+
+    if (source != polledFrame)
+        paintedAnotherFrame = true;
 
     if (! source.has_value())
         return;

@@ -8,7 +8,7 @@
 
 // Shows the frame of a vertical film strip that a value written elsewhere (another thread
 // included) selects, stretched to the component. Once it has a strip it looks at the value 30
-// times a second and repaints when the value selects another frame.
+// times a second and repaints when the value selects another frame than at the last look.
 class FilmStripComponent : public juce::Component, private juce::Timer
 {
 public:
@@ -22,14 +22,19 @@ public:
 
     bool isPolling() const noexcept { return isTimerRunning(); }
 
-private:
+    // One look at the value: what the timer does on every tick.
     void timerCallback() override;
 
+private:
     // The part of the strip the current value selects; none when there is nothing to draw.
     std::optional<juce::Rectangle<int>> currentFrame() const;
 
     const std::atomic<float>* valueSource;
-    std::optional<juce::Rectangle<int>> paintedFrame;
+    // The frame the last look chose. A paint may cover only part of the component (a popup
+    // closing over it), so what one paint drew says nothing about the rest; a paint that found
+    // the value on another frame asks the next look to draw the whole component again.
+    std::optional<juce::Rectangle<int>> polledFrame;
+    bool paintedAnotherFrame = false;
     juce::Image filmStrip;
     std::uint64_t numFrames = 0;
     float opacity;

@@ -12,15 +12,6 @@ float readMeter (const std::atomic<float>& value)
     return SkinMath::meterLevel (value.load (std::memory_order_relaxed));
 }
 
-void advanceChannel (float& level, float& peak, int& peakHold, float mappedRms, float mappedVu)
-{
-    SkinMath::MeterBallistics channel { level, peak, peakHold };
-    channel.advance (mappedRms, mappedVu);
-    level = channel.level;
-    peak = channel.peak;
-    peakHold = channel.peakHold;
-}
-
 // The dark track: one unit wider than the bar on every side.
 void drawTrack (juce::Graphics& g, float x, float top, float width)
 {
@@ -59,11 +50,16 @@ void TopBarMeter::timerCallback()
     const auto vuLeft = readMeter (processor->vuLeft());
     const auto vuRight = readMeter (processor->vuRight());
 
-    advanceChannel (levelLeft, peakLeft, peakHoldLeft, rmsLeft, vuLeft);
-    advanceChannel (levelRight, peakRight, peakHoldRight, rmsRight, vuRight);
+    left.advance (rmsLeft, vuLeft);
+    right.advance (rmsRight, vuRight);
 
-    if (drawnPositions() != paintedPositions)
+    const auto positions = drawnPositions();
+
+    if (positions != polledPositions)
+    {
+        polledPositions = positions;
         repaint();
+    }
 }
 
 std::array<int, 4> TopBarMeter::drawnPositions() const
@@ -73,13 +69,11 @@ std::array<int, 4> TopBarMeter::drawnPositions() const
     const auto position = [width] (float value)
     { return juce::roundToInt (juce::jlimit (0.0f, 1.0f, value) * width * stepsPerPixel); };
 
-    return { position (levelLeft), position (levelRight), position (peakLeft), position (peakRight) };
+    return { position (left.level), position (right.level), position (left.peak), position (right.peak) };
 }
 
 void TopBarMeter::paint (juce::Graphics& g)
 {
-    paintedPositions = drawnPositions();
-
     const auto bounds = getLocalBounds().toFloat();
     const auto width = juce::jmax (bounds.getWidth() - 2.0f, 0.0f);
     const auto height = juce::jmax (bounds.getHeight() - 2.0f, 0.0f);
@@ -89,6 +83,6 @@ void TopBarMeter::paint (juce::Graphics& g)
 
     drawTrack (g, bounds.getX(), upperTop, width);
     drawTrack (g, bounds.getX(), lowerTop, width);
-    drawBar (g, bounds.getX(), upperTop, width, levelLeft, peakLeft);
-    drawBar (g, bounds.getX(), lowerTop, width, levelRight, peakRight);
+    drawBar (g, bounds.getX(), upperTop, width, left.level, left.peak);
+    drawBar (g, bounds.getX(), lowerTop, width, right.level, right.peak);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skin/SkinMath.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -20,10 +22,10 @@ public:
     // One poll of the processor's meter values: what the timer does on every tick.
     void timerCallback() override;
 
-    float getLevelLeft() const noexcept { return levelLeft; }
-    float getLevelRight() const noexcept { return levelRight; }
-    float getPeakLeft() const noexcept { return peakLeft; }
-    float getPeakRight() const noexcept { return peakRight; }
+    float getLevelLeft() const noexcept { return left.level; }
+    float getLevelRight() const noexcept { return right.level; }
+    float getPeakLeft() const noexcept { return left.peak; }
+    float getPeakRight() const noexcept { return right.peak; }
 
 private:
     // Where the bars end and the ticks stand, in quarter pixels. A poll that moves none of them
@@ -31,13 +33,11 @@ private:
     std::array<int, 4> drawnPositions() const;
 
     MorvaneAudioProcessor* processor;
-    std::optional<std::array<int, 4>> paintedPositions;
-    float levelLeft = 0.0f;
-    float levelRight = 0.0f;
-    float peakLeft = 0.0f;
-    float peakRight = 0.0f;
-    int peakHoldLeft = 0;
-    int peakHoldRight = 0;
+    // What the last poll asked to be drawn. A paint may cover only part of the meter (a popup
+    // closing over it), so what a paint drew says nothing about the rest of it.
+    std::optional<std::array<int, 4>> polledPositions;
+    SkinMath::MeterBallistics left;
+    SkinMath::MeterBallistics right;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopBarMeter)
 };

@@ -1,6 +1,7 @@
 #include "BinaryData.h"
 #include "engine/MorvaneAudioProcessor.h"
 #include "skin/FilmStripComponent.h"
+#include "skin/SkinMath.h"
 #include "skin/TopBarMeter.h"
 #include "tests/skin/SkinTestHelpers.h"
 
@@ -100,6 +101,72 @@ TEST (FilmStripComponent, DrawsAtItsOpacity)
     }
 }
 
+// A popup closing over part of a strip repaints only that part. Whatever the value did in the
+// meantime, the next look at it leaves the whole strip on one frame.
+TEST (FilmStripComponent, APartialRepaintNeverLeavesTwoFramesShowing)
+{
+    struct Case
+    {
+        const char* name;
+        float before, whenUncovered, atNextLook;
+    };
+
+    const Case cases[] = {
+        { "value moved to another frame", 0.1f, 0.9f, 0.9f },
+        { "value moved and came back", 0.1f, 0.9f, 0.1f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::atomic<float> value { c.before };
+        FilmStripComponent strip (&value, 1.0f);
+        strip.setSize (40, 20);
+        auto& screen = SkinTest::ScreenStandIn::attachTo (strip);
+        strip.setFilmStrip (SkinTest::syntheticStrip (10, 5, 76), 76);
+        strip.timerCallback();
+        screen.paintAskedAreas();
+
+        const auto shown = [&screen] (int y) { return SkinTest::frameFromColour (screen.screen.getPixelAt (20, y)); };
+        ASSERT_EQ (shown (2), 7);
+        ASSERT_EQ (shown (17), 7);
+
+        value = c.whenUncovered;
+        screen.uncover ({ 0, 0, 40, 10 });
+        screen.paintAskedAreas();
+        ASSERT_EQ (shown (2), SkinMath::stripFrame (c.whenUncovered, 76)) << "the uncovered part is drawn afresh";
+
+        value = c.atNextLook;
+        strip.timerCallback();
+        screen.paintAskedAreas();
+        const auto frame = SkinMath::stripFrame (c.atNextLook, 76);
+        EXPECT_EQ (shown (2), frame) << "upper half";
+        EXPECT_EQ (shown (17), frame) << "lower half";
+    }
+}
+
+TEST (FilmStripComponent, ASteadyValueAsksForNoRepaint)
+{
+    std::atomic<float> value { 0.3f };
+    FilmStripComponent strip (&value, 1.0f);
+    strip.setSize (40, 20);
+    auto& screen = SkinTest::ScreenStandIn::attachTo (strip);
+    strip.setFilmStrip (SkinTest::syntheticStrip (10, 5, 76), 76);
+    strip.timerCallback();
+    screen.paintAskedAreas();
+
+    // A partial repaint of the same frame changes nothing either.
+    screen.uncover ({ 0, 0, 40, 10 });
+    screen.paintAskedAreas();
+    const auto asked = screen.wholeRepaintsAsked;
+
+    value = 0.301f; // the same frame
+    for (int look = 0; look < 5; ++look)
+        strip.timerCallback();
+
+    EXPECT_EQ (screen.wholeRepaintsAsked, asked);
+}
+
 TEST (MeterComponent, NeedlesShowEachChannelsRmsValue)
 {
     std::array<std::atomic<float>, 4> values {};
@@ -192,6 +259,25 @@ TEST_F (TopBarMeterTest, NanLevelsShowAsSilence)
     meter.timerCallback();
     EXPECT_EQ (meter.getLevelLeft(), 0.0f);
     EXPECT_EQ (meter.getPeakRight(), 0.0f);
+}
+
+// The bars and ticks move only at a poll; a partial repaint in between must not keep the next
+// poll from drawing the whole meter.
+TEST_F (TopBarMeterTest, APartialRepaintNeverLeavesTwoLevelsShowing)
+{
+    meter.setSize (70, 30);
+    auto& screen = SkinTest::ScreenStandIn::attachTo (meter);
+    set (0.1f, 0.1f, 0.1f, 0.1f);
+    meter.timerCallback();
+    screen.paintAskedAreas();
+
+    set (1.0f, 1.0f, 1.0f, 1.0f);
+    screen.uncover ({ 0, 0, 35, 30 });
+    screen.paintAskedAreas();
+    meter.timerCallback();
+    screen.paintAskedAreas();
+
+    EXPECT_TRUE (SkinTest::identical (screen.screen, SkinTest::snapshot (meter)));
 }
 
 TEST_F (TopBarMeterTest, PaintsTracksBarsAndPeakTicks)

@@ -104,6 +104,66 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<floa
     return TestSupport::mouseEventAt (component, position, downPosition);
 }
 
+// Stands in for the window system: collects the areas a component asks to have repainted and
+// paints just those into a picture of what the screen shows, as a window would. The component
+// owns its stand-in (the framework's cached-image slot), so it lives as long as the component.
+class ScreenStandIn : public juce::CachedComponentImage
+{
+public:
+    static ScreenStandIn& attachTo (juce::Component& component)
+    {
+        auto* standIn = new ScreenStandIn (component);
+        component.setVisible (true);
+        component.setCachedComponentImage (standIn);
+        return *standIn;
+    }
+
+    // Something on top of the component (a popup) went away and uncovered this part of it.
+    void uncover (juce::Rectangle<int> area) { component.repaint (area); }
+
+    // The window system gets round to painting what was asked for.
+    void paintAskedAreas()
+    {
+        for (const auto& area : asked)
+        {
+            screen.clear (area);
+            juce::Graphics g (screen);
+            g.reduceClipRegion (area);
+            component.paint (g);
+        }
+        asked.clear();
+    }
+
+    int wholeRepaintsAsked = 0;
+    juce::Image screen;
+
+    // juce::CachedComponentImage
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++wholeRepaintsAsked;
+        asked.add (component.getLocalBounds());
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        asked.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+private:
+    explicit ScreenStandIn (juce::Component& c)
+        : screen (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true,
+                  juce::SoftwareImageType()),
+          component (c)
+    {
+    }
+
+    juce::Component& component;
+    juce::RectangleList<int> asked;
+};
+
 // Where a caller asked for the renders to be kept (TAVORINE_SKIN_RENDER_DIR), else nothing.
 inline juce::File renderFolder()
 {

@@ -1,13 +1,15 @@
 #include "engine/MorvaneAudioProcessor.h"
 #include "skin/FilmStripComponent.h"
 #include "skin/TopBarMeter.h"
+#include "tests/skin/SkinTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A strip that counts how often the window system has it paint.
+// A strip that counts how often the window system has it paint, and notes which frame it drew
+// (each frame of the test strip is filled with a colour that names it).
 struct CountingStrip : FilmStripComponent
 {
     using FilmStripComponent::FilmStripComponent;
@@ -15,26 +17,21 @@ struct CountingStrip : FilmStripComponent
     void paint (juce::Graphics& g) override
     {
         ++paints;
+        const auto drawn = SkinTest::render (getWidth(), getHeight(), [this] (juce::Graphics& probe)
+                                             { FilmStripComponent::paint (probe); });
+        drawnFrame = SkinTest::frameFromColour (drawn.getPixelAt (getWidth() / 2, getHeight() / 2));
         FilmStripComponent::paint (g);
     }
 
     int paints = 0;
+    int drawnFrame = -1;
 };
-
-juce::Image stripOf (int frames, int frameHeight)
-{
-    juce::Image strip (juce::Image::ARGB, 20, frames * frameHeight, true);
-    juce::Graphics g (strip);
-    for (int k = 0; k < frames; ++k)
-        g.fillAll (juce::Colour::greyLevel ((float) k / (float) frames));
-    return strip;
-}
 
 TEST (FilmStripWindow, RepaintsOnlyWhenTheValueSelectsAnotherFrame)
 {
     std::atomic<float> value { 0.5f };
     CountingStrip strip (&value, 1.0f);
-    strip.setFilmStrip (stripOf (10, 8), 10);
+    strip.setFilmStrip (SkinTest::syntheticStrip (20, 8, 10), 10);
     strip.setBounds (100, 100, 20, 8);
     strip.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     strip.setVisible (true);
@@ -42,6 +39,7 @@ TEST (FilmStripWindow, RepaintsOnlyWhenTheValueSelectsAnotherFrame)
     ASSERT_TRUE (TestSupport::pumpUntil ([&] { return strip.paints > 0; }));
     TestSupport::pumpMessages (200);
     const auto settled = strip.paints;
+    EXPECT_EQ (strip.drawnFrame, 5);
 
     // A steady value (a silent input, a held level) draws nothing more at the meters' rate.
     TestSupport::pumpMessages (400);
@@ -54,6 +52,7 @@ TEST (FilmStripWindow, RepaintsOnlyWhenTheValueSelectsAnotherFrame)
 
     value = 0.95f;
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return strip.paints > settled; }));
+    EXPECT_EQ (strip.drawnFrame, 9);
 
     strip.removeFromDesktop();
 }

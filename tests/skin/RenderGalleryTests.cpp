@@ -2,6 +2,7 @@
 // names a folder. Skipped otherwise.
 #include "BinaryData.h"
 #include "engine/MorvaneAudioProcessor.h"
+#include "engine/resources/DesignSpace.h"
 #include "skin/ButtonLookAndFeels.h"
 #include "skin/DialogLookAndFeels.h"
 #include "skin/FilmStripComponent.h"
@@ -159,8 +160,11 @@ TEST_F (GalleryTest, IconsTogglesAndMeters)
     RedoIconButton redo;
     redo.setEnabled (false);
 
-    const std::pair<const char*, int> toggleResources[] = { { "TypeA_png", 0 }, { "Speed_png", 0 },
-                                                            { "Switch_png", 0 }, { "Power_png", 0 } };
+    // Each toggle at the size the window gives it, so its art shows undistorted.
+    const std::pair<const char*, DesignSpace::Area> toggles[] = { { "TypeA_png", DesignSpace::types[0] },
+                                                                  { "Speed_png", DesignSpace::speed },
+                                                                  { "Switch_png", DesignSpace::gainLock },
+                                                                  { "Power_png", DesignSpace::power } };
 
     TopBarMeter meter (processor);
     meter.setSize (70, 30);
@@ -173,7 +177,7 @@ TEST_F (GalleryTest, IconsTogglesAndMeters)
     MeterComponent needles (processor.leftMeterPair(), processor.rightMeterPair());
     needles.setSize (176, 200);
 
-    const auto sheet = SkinTest::render (520, 320,
+    const auto sheet = SkinTest::render (600, 390,
                                          [&] (juce::Graphics& g)
                                          {
                                              g.fillAll (backdrop);
@@ -188,9 +192,8 @@ TEST_F (GalleryTest, IconsTogglesAndMeters)
                                              paintAt (g, meter, 220, 10);
 
                                              x = 10;
-                                             for (auto [resource, unused] : toggleResources)
+                                             for (const auto& [resource, area] : toggles)
                                              {
-                                                 juce::ignoreUnused (unused);
                                                  int size = 0;
                                                  const auto* data = BinaryData::getNamedResource (resource, size);
                                                  for (auto on : { false, true })
@@ -198,12 +201,12 @@ TEST_F (GalleryTest, IconsTogglesAndMeters)
                                                      Retrotogglebutton t (resource);
                                                      t.image = juce::ImageCache::getFromMemory (data, size);
                                                      t.setToggleState (on, juce::dontSendNotification);
-                                                     t.setSize (40, 40);
+                                                     t.setSize (area.width, area.height);
                                                      paintAt (g, t, x, 60);
-                                                     x += 45;
+                                                     x += area.width + 5;
                                                  }
                                              }
-                                             paintAt (g, needles, 10, 110);
+                                             paintAt (g, needles, 10, 175);
                                          });
     save (sheet, "icons-toggles-meters");
 }

@@ -2,6 +2,8 @@
 
 #include "ArtCommon.h"
 
+#include <iostream>
+
 namespace resources
 {
 namespace art
@@ -12,6 +14,12 @@ juce::Typeface::Ptr& sharedTypeface()
 {
     static juce::Typeface::Ptr typeface;
     return typeface;
+}
+
+juce::StringArray& layoutProblems()
+{
+    static juce::StringArray problems;
+    return problems;
 }
 } // namespace
 
@@ -39,12 +47,27 @@ juce::Image filmStrip (int frameWidth, int frameHeight, int numFrames,
     return strip;
 }
 
-void drawEngraved (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
-                   juce::Justification justification, juce::Colour colour, float tracking)
+void drawEngraved (juce::Graphics& g, const Engraving& engraving)
 {
-    g.setFont (font (height).withExtraKerningFactor (tracking));
-    g.setColour (colour);
-    g.drawText (text, area, justification, false);
+    const auto engravingFont = font (engraving.height).withExtraKerningFactor (engraving.tracking);
+
+    // The last letter's tracking is space after it, not ink.
+    const auto width = juce::GlyphArrangement::getStringWidth (engravingFont, engraving.text)
+                     - engraving.tracking * engraving.height;
+    if (width > engraving.area.getWidth() + 0.5f)
+        layoutProblems().add ("\"" + engraving.text + "\" is " + juce::String (width, 1) + " wide in an area of "
+                              + juce::String (engraving.area.getWidth(), 1));
+
+    g.setFont (engravingFont);
+    g.setColour (engraving.colour);
+    g.drawText (engraving.text, engraving.area, engraving.justification, false);
+}
+
+juce::StringArray takeLayoutProblems()
+{
+    auto problems = layoutProblems();
+    layoutProblems().clear();
+    return problems;
 }
 
 juce::Image smallIcon (int width, int height, const juce::String& kind)
@@ -130,12 +153,6 @@ bool writeArtwork (const juce::File& folder, const juce::File& fontFile)
         art::setTypeface (juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize()));
 
     using namespace art;
-    const juce::Point<float> bigKnob { 78.0f, 77.5f };
-    const juce::Point<float> gainKnob { 83.5f, 83.0f };
-    // The crosstalk frame is drawn 50 wide into a 45-wide slot: the knob sits in the left 90
-    // pixels of its 101 so nothing of it is cut off.
-    const juce::Point<float> crosstalkKnob { 45.0f, 57.0f };
-
     struct Output { const char* name; std::function<juce::Image()> make; };
     const Output outputs[] = {
         { "BACK_21x21png", [] { return smallIcon (28, 56, "back"); } },
@@ -146,13 +163,6 @@ bool writeArtwork (const juce::File& folder, const juce::File& fontFile)
         { "Tapemachine_left_38x38px.png", [] { return smallIcon (22, 65, "left"); } },
         { "Tapemachine_right_38x38px.png", [] { return smallIcon (23, 65, "right"); } },
         { "Tapemachine_save_38x38px.png", [] { return smallIcon (37, 71, "save"); } },
-        { "Bias_x129.png", [&] { return knobStrip (156, 155, bigKnob, 56.0f, false); } },
-        { "Comp_x129.png", [&] { return knobStrip (156, 155, bigKnob, 56.0f, false); } },
-        { "Crosswalk_x129.png", [&] { return knobStrip (101, 114, crosstalkKnob, 40.0f, false); } },
-        { "HighPass_x129.png", [&] { return knobStrip (156, 155, bigKnob, 56.0f, false); } },
-        { "Input_129.png", [&] { return knobStrip (167, 166, gainKnob, 60.0f, true); } },
-        { "LowPass_x129.png", [&] { return knobStrip (156, 155, bigKnob, 56.0f, false); } },
-        { "Output_129.png", [&] { return knobStrip (167, 166, gainKnob, 60.0f, true); } },
         { "Power.png", [] { return powerToggle(); } },
         { "Speed.png", [] { return speedToggle(); } },
         { "Switch.png", [] { return gainLockToggle(); } },
@@ -171,6 +181,15 @@ bool writeArtwork (const juce::File& folder, const juce::File& fontFile)
     bool ok = true;
     for (const auto& output : outputs)
         ok = writePng (folder.getChildFile (output.name), output.make()) && ok;
+    for (const auto& knob : knobs())
+        ok = writePng (folder.getChildFile (knob.fileName), knobStrip (knob)) && ok;
+
+    for (const auto& problem : takeLayoutProblems())
+    {
+        std::cerr << "artwork: " << problem << "\n";
+        ok = false;
+    }
+
     art::setTypeface (nullptr);
     return ok;
 }

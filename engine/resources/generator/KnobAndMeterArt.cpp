@@ -13,7 +13,6 @@ constexpr float pi = juce::MathConstants<float>::pi;
 // A knob turns through three quarters of a circle, from seven to five o'clock.
 constexpr float travelStart = -0.75f * pi;
 constexpr float travelEnd = 0.75f * pi;
-constexpr int knobFrames = 129;
 
 void drawKnob (juce::Graphics& g, juce::Point<float> centre, float radius, float position, bool bipolar)
 {
@@ -69,6 +68,13 @@ float needleAngle (float position) { return -sweep + 2.0f * sweep * position; }
 // The needle follows the RMS amplitude linearly, so a mark in dB sits at 10^(dB/20) of the sweep.
 float positionOfDb (float db) { return std::pow (10.0f, db / 20.0f); }
 
+// The scale is marked every decibel from -10 up, and at -15 and -20; the marks with figures are
+// the long ones.
+bool isMajor (int db) { return db == -20 || db == -10 || db == -7 || db == -5 || db >= -3; }
+bool isMarked (int db) { return db >= -10 || db == -15 || db == -20; }
+
+constexpr float scaleRadius = 172.0f;
+
 void drawMeterFace (juce::Graphics& g, const juce::String& channel)
 {
     const auto frame = juce::Rectangle<float> ((float) meterWidth, (float) meterHeight);
@@ -78,7 +84,6 @@ void drawMeterFace (juce::Graphics& g, const juce::String& channel)
     g.setColour (palette::edgeLight);
     g.drawRoundedRectangle (frame.reduced (3.0f), 11.0f, 2.0f);
 
-    const float scaleRadius = 172.0f;
     juce::Path scale;
     scale.addCentredArc (pivot.x, pivot.y, scaleRadius, scaleRadius, 0.0f, needleAngle (0.0f), needleAngle (1.0f), true);
     g.setColour (palette::dimMarking);
@@ -92,32 +97,21 @@ void drawMeterFace (juce::Graphics& g, const juce::String& channel)
 
     for (int db = -20; db <= 0; ++db)
     {
-        const bool major = db == -20 || db == -10 || db == -7 || db == -5 || db >= -3;
-        if (db < -10 && ! major && db != -15)
+        if (! isMarked (db))
             continue;
+        const bool major = isMajor (db);
         const float angle = needleAngle (positionOfDb ((float) db));
         const float length = major ? 14.0f : 8.0f;
         g.setColour (db > -3 ? palette::alert : palette::marking);
         g.drawLine ({ pivot.getPointOnCircumference (scaleRadius, angle),
                       pivot.getPointOnCircumference (scaleRadius + length, angle) }, major ? 2.5f : 1.5f);
-        if (major)
-        {
-            const auto at = pivot.getPointOnCircumference (scaleRadius + 32.0f, angle);
-            g.setFont (font (21.0f));
-            g.drawText (juce::String (db), juce::Rectangle<float> (44.0f, 20.0f).withCentre (at),
-                        juce::Justification::centred, false);
-        }
     }
     const float rest = needleAngle (0.0f);
     g.setColour (palette::dimMarking);
     g.drawLine ({ pivot.getPointOnCircumference (scaleRadius, rest), pivot.getPointOnCircumference (scaleRadius + 10.0f, rest) }, 2.0f);
 
-    drawEngraved (g, "RMS", juce::Rectangle<float> (0.0f, 104.0f, (float) meterWidth, 28.0f), 24.0f,
-                  juce::Justification::centred, palette::marking, 0.2f);
-    drawEngraved (g, channel, juce::Rectangle<float> (22.0f, 148.0f, 40.0f, 28.0f), 26.0f,
-                  juce::Justification::centredLeft, palette::dimMarking);
-    drawEngraved (g, "dBFS", juce::Rectangle<float> ((float) meterWidth - 92.0f, 148.0f, 70.0f, 28.0f), 19.0f,
-                  juce::Justification::centredRight, palette::dimMarking);
+    for (const auto& engraving : meterEngravings (channel))
+        drawEngraved (g, engraving);
 }
 
 void drawNeedle (juce::Graphics& g, float position)
@@ -140,12 +134,70 @@ void drawNeedle (juce::Graphics& g, float position)
 }
 } // namespace
 
-juce::Image knobStrip (int frameWidth, int frameHeight, juce::Point<float> centre, float radius, bool bipolar)
+std::vector<Engraving> meterEngravings (const juce::String& channel)
 {
-    return filmStrip (frameWidth, frameHeight, knobFrames, [=] (juce::Graphics& g, int frame, juce::Rectangle<float>)
+    constexpr float figureHeight = 22.0f;
+    std::vector<Engraving> engravings;
+
+    for (int db = -20; db <= 0; ++db)
     {
-        drawKnob (g, centre, radius, (float) frame / (float) (knobFrames - 1), bipolar);
-    });
+        if (! isMajor (db))
+            continue;
+        const auto at = pivot.getPointOnCircumference (scaleRadius + 32.0f, needleAngle (positionOfDb ((float) db)));
+        engravings.push_back ({ juce::String (db), juce::Rectangle<float> (48.0f, 24.0f).withCentre (at), figureHeight,
+                                juce::Justification::centred, db > -3 ? palette::alert : palette::marking, 0.0f });
+    }
+
+    engravings.push_back ({ "RMS", { 0.0f, 104.0f, (float) meterWidth, 28.0f }, 24.0f, juce::Justification::centred,
+                            palette::marking, 0.2f });
+    engravings.push_back ({ channel, { 22.0f, 148.0f, 40.0f, 28.0f }, 26.0f, juce::Justification::centredLeft,
+                            palette::dimMarking });
+    engravings.push_back ({ "dBFS", { (float) meterWidth - 106.0f, 148.0f, 84.0f, 28.0f }, figureHeight,
+                            juce::Justification::centredRight, palette::dimMarking });
+    return engravings;
+}
+
+juce::Point<float> KnobArt::centre() const
+{
+    return { (float) area.x + centreInFrame.x * (float) strip.drawnWidth / (float) strip.frameWidth,
+             (float) area.y + centreInFrame.y * (float) strip.drawnHeight / (float) strip.frameHeight };
+}
+
+float KnobArt::arcRadius() const
+{
+    return 0.9f * radius * (float) strip.drawnWidth / (float) strip.frameWidth;
+}
+
+const std::vector<KnobArt>& knobs()
+{
+    using namespace DesignSpace;
+
+    // The large knobs sit in the middle of their frames. The crosstalk frame is drawn 50 wide into
+    // a 45-wide area: its knob sits in the left 90 pixels of its 101 so nothing of it is cut off.
+    constexpr juce::Point<float> largeKnob { 78.0f, 77.5f };
+    constexpr juce::Point<float> gainKnob { 83.5f, 83.0f };
+    constexpr juce::Point<float> crosstalkKnob { 45.0f, 57.0f };
+
+    static const std::vector<KnobArt> table {
+        { "HighPass_x129.png", highPass, filterAndDynamicsKnobStrip, largeKnob, 56.0f, false, "HIGH PASS", "20", "1k", "20k" },
+        { "LowPass_x129.png", lowPass, filterAndDynamicsKnobStrip, largeKnob, 56.0f, false, "LOW PASS", "20", "5k", "20k" },
+        { "Input_129.png", inputGain, gainKnobStrip, gainKnob, 60.0f, true, "INPUT", "-24", "0", "+24" },
+        { "Output_129.png", outputGain, gainKnobStrip, gainKnob, 60.0f, true, "OUTPUT", "-24", "0", "+24" },
+        { "Bias_x129.png", bias, filterAndDynamicsKnobStrip, largeKnob, 56.0f, false, "BIAS", "0", "", "MAX" },
+        { "Comp_x129.png", comp, filterAndDynamicsKnobStrip, largeKnob, 56.0f, false, "COMP", "0", "", "10" },
+        { "Crosswalk_x129.png", crosstalk, crosstalkKnobStrip, crosstalkKnob, 40.0f, false, "CROSSTALK", "0", "", "1" },
+    };
+    return table;
+}
+
+juce::Image knobStrip (const KnobArt& knob)
+{
+    return filmStrip (knob.strip.frameWidth, knob.strip.frameHeight, DesignSpace::knobFrames,
+                      [&knob] (juce::Graphics& g, int frame, juce::Rectangle<float>)
+                      {
+                          drawKnob (g, knob.centreInFrame, knob.radius,
+                                    (float) frame / (float) (DesignSpace::knobFrames - 1), knob.bipolar);
+                      });
 }
 
 juce::Image needleMeterStrip (const juce::String& channel)

@@ -7,10 +7,17 @@ namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 
-// The window's design space: 967 units wide, the picture starts under the 62-unit top bar and is
-// stored at twice the design size.
-constexpr float topBar = 62.0f;
-constexpr float pictureScale = 2.0f;
+constexpr float topBar = (float) DesignSpace::topBarHeight;
+
+juce::Rectangle<float> toRectangle (const DesignSpace::Area& area)
+{
+    return { (float) area.x, (float) area.y, (float) area.width, (float) area.height };
+}
+
+// The machine-type buttons' pictures: a rounded key with a lamp on the left, the legend "TYPE"
+// and the machine's letter.
+constexpr int typeWidth = 165, typeFrameHeight = 78;
+const juce::Rectangle<float> typeKey = juce::Rectangle<float> ((float) typeWidth, (float) typeFrameHeight).reduced (7.0f, 6.0f);
 
 juce::Image twoFrames (int width, int frameHeight, const std::function<void (juce::Graphics&, bool, juce::Rectangle<float>)>& draw)
 {
@@ -31,7 +38,7 @@ void drawLed (juce::Graphics& g, juce::Point<float> centre, float radius, bool l
     }
     else
     {
-        g.setColour (juce::Colour (0xff3a3024));
+        g.setColour (palette::unlitLamp);
     }
     g.fillEllipse (led);
 }
@@ -55,51 +62,73 @@ void drawSlideSwitch (juce::Graphics& g, juce::Rectangle<float> bounds, bool on)
     g.fillEllipse (thumb);
 }
 
-struct Knob
+// Ticks every tenth of the travel, longer at the ends and the middle, the range's figures at the
+// ends. The figure at the top and the knob's name above it are engravings of the face.
+void drawKnobScale (juce::Graphics& g, const KnobArt& knob)
 {
-    juce::Point<float> centre; // design units
-    float radius;              // of the knob's value arc
-    const char* label;
-    const char* low;
-    const char* middle;
-    const char* high;
-};
-
-void drawKnobScale (juce::Graphics& g, const Knob& knob)
-{
+    const auto centre = knob.centre();
     const float start = -0.75f * pi, end = 0.75f * pi;
-    const float inner = knob.radius + 4.0f, outer = knob.radius + 7.0f;
+    const float inner = knob.arcRadius() + 4.0f, outer = knob.arcRadius() + 7.0f;
     g.setColour (palette::dimMarking);
     for (int tick = 0; tick <= 10; ++tick)
     {
         const float angle = start + (end - start) * (float) tick / 10.0f;
         const bool major = tick == 0 || tick == 5 || tick == 10;
-        g.drawLine ({ knob.centre.getPointOnCircumference (inner, angle),
-                      knob.centre.getPointOnCircumference (major ? outer + 1.5f : outer, angle) }, major ? 1.2f : 0.8f);
+        g.drawLine ({ centre.getPointOnCircumference (inner, angle),
+                      centre.getPointOnCircumference (major ? outer + 1.5f : outer, angle) }, major ? 1.2f : 0.8f);
     }
-    const float textHeight = 8.5f;
-    g.setFont (font (textHeight));
-    g.setColour (palette::dimMarking);
-    const auto at = [&knob, outer] (float angle, float extra) { return knob.centre.getPointOnCircumference (outer + extra, angle); };
-    g.drawText (knob.low, juce::Rectangle<float> (30.0f, 10.0f).withCentre (at (start, 8.0f)).translated (-4.0f, 4.0f),
-                juce::Justification::centred, false);
-    g.drawText (knob.high, juce::Rectangle<float> (30.0f, 10.0f).withCentre (at (end, 8.0f)).translated (4.0f, 4.0f),
-                juce::Justification::centred, false);
-    if (*knob.middle != 0)
-        g.drawText (knob.middle, juce::Rectangle<float> (30.0f, 10.0f).withCentre (at (0.0f, 7.0f)),
-                    juce::Justification::centred, false);
+}
 
-    const float labelY = knob.centre.y - outer - (*knob.middle != 0 ? 22.0f : 14.0f);
-    drawEngraved (g, knob.label, juce::Rectangle<float> (120.0f, 11.0f).withCentre ({ knob.centre.x, labelY + 5.5f }), 9.5f,
-                  juce::Justification::centred, palette::marking, 0.16f);
+// Where a knob's engravings go: the figures at the ends of the travel below it, the middle
+// figure over the top tick and the name above that, all clear of the ticks.
+void addKnobEngravings (std::vector<Engraving>& engravings, const KnobArt& knob)
+{
+    const auto centre = knob.centre();
+    const float start = -0.75f * pi, end = 0.75f * pi;
+    const float outer = knob.arcRadius() + 7.0f;
+    const float height = smallestTextHeight;
+    const juce::Rectangle<float> figureBox (34.0f, height + 2.0f);
+    const auto at = [&] (float angle, float distance) { return centre.getPointOnCircumference (outer + distance, angle); };
+
+    engravings.push_back ({ knob.low, figureBox.withCentre (at (start, 9.0f)).translated (-4.0f, 4.0f), height,
+                            juce::Justification::centred, palette::figure, 0.0f });
+    engravings.push_back ({ knob.high, figureBox.withCentre (at (end, 9.0f)).translated (4.0f, 4.0f), height,
+                            juce::Justification::centred, palette::figure, 0.0f });
+
+    auto labelBottom = centre.y - outer - 3.0f;
+    if (*knob.middle != 0)
+    {
+        const auto middle = figureBox.withCentre ({ centre.x, centre.y - outer - 3.0f - figureBox.getHeight() / 2.0f });
+        engravings.push_back ({ knob.middle, middle, height, juce::Justification::centred, palette::figure, 0.0f });
+        labelBottom = middle.getY() - 1.0f;
+    }
+
+    const juce::Rectangle<float> label (centre.x - 60.0f, labelBottom - (height + 2.0f), 120.0f, height + 2.0f);
+    engravings.push_back ({ knob.label, label, height, juce::Justification::centred, palette::marking, 0.16f });
 }
 } // namespace
 
+Lamp machineTypeLamp()
+{
+    return { { typeKey.getX() + 20.0f, typeKey.getCentreY() }, 5.5f };
+}
+
+std::vector<Engraving> machineTypeEngravings (const juce::String& letter, bool on)
+{
+    const auto colour = on ? palette::marking : palette::dimMarking;
+    return {
+        { "TYPE", typeKey.withTrimmedLeft (32.0f).withWidth (64.0f), 2.0f * smallestTextHeight,
+          juce::Justification::centredRight, colour, 0.06f },
+        { letter, typeKey.withTrimmedLeft (100.0f).withTrimmedRight (8.0f), 36.0f, juce::Justification::centred, colour,
+          0.0f },
+    };
+}
+
 juce::Image machineTypeToggle (const juce::String& letter)
 {
-    return twoFrames (165, 78, [letter] (juce::Graphics& g, bool on, juce::Rectangle<float> bounds)
+    return twoFrames (typeWidth, typeFrameHeight, [letter] (juce::Graphics& g, bool on, juce::Rectangle<float>)
     {
-        const auto button = bounds.reduced (7.0f, 6.0f);
+        const auto button = typeKey;
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.fillRoundedRectangle (button.translated (0.0f, 3.0f), 10.0f);
         g.setGradientFill (juce::ColourGradient (on ? juce::Colour (0xff3c414a) : juce::Colour (0xff30343b), 0.0f, button.getY(),
@@ -108,12 +137,10 @@ juce::Image machineTypeToggle (const juce::String& letter)
         g.setColour (on ? palette::accent : palette::edgeLight);
         g.drawRoundedRectangle (button.reduced (1.0f), 9.0f, 2.0f);
 
-        drawLed (g, { button.getX() + 22.0f, button.getCentreY() }, 5.5f, on);
-        drawEngraved (g, "TYPE", button.withTrimmedLeft (40.0f).withWidth (58.0f), 17.0f,
-                      juce::Justification::centredRight, on ? palette::marking : palette::dimMarking, 0.1f);
-        g.setFont (font (36.0f));
-        g.setColour (on ? palette::marking : palette::dimMarking);
-        g.drawText (letter, button.withTrimmedLeft (102.0f).withTrimmedRight (12.0f), juce::Justification::centred, false);
+        const auto lamp = machineTypeLamp();
+        drawLed (g, lamp.centre, lamp.radius, on);
+        for (const auto& engraving : machineTypeEngravings (letter, on))
+            drawEngraved (g, engraving);
     });
 }
 
@@ -165,27 +192,63 @@ juce::Image powerToggle()
     });
 }
 
+std::vector<Engraving> faceEngravings()
+{
+    using namespace DesignSpace;
+    const auto height = smallestTextHeight;
+    const auto row = height + 2.0f;
+    std::vector<Engraving> engravings {
+        { "TAVORINE", { 40.0f, 84.0f, 400.0f, 34.0f }, 30.0f, juce::Justification::centredLeft, palette::marking, 0.35f },
+        { "REEL-TO-REEL TAPE MACHINE", { 42.0f, 120.0f, 400.0f, 14.0f }, height, juce::Justification::centredLeft,
+          palette::dimMarking, 0.3f },
+        { juce::String (juce::CharPointer_UTF8 ("SIX MACHINES  \xc2\xb7  TWO SPEEDS")), { 527.0f, 120.0f, 400.0f, 14.0f },
+          height, juce::Justification::centredRight, palette::dimMarking, 0.3f },
+    };
+
+    for (const auto& knob : knobs())
+        addKnobEngravings (engravings, knob);
+
+    // Under the gain-lock switch, under the machine buttons, over the tape-speed switch with its
+    // two positions at its ends, over the power switch.
+    const auto lock = toRectangle (gainLock);
+    engravings.push_back ({ "GAIN LOCK", { lock.getCentreX() - 50.0f, lock.getBottom() + 2.0f, 100.0f, row }, height,
+                            juce::Justification::centred, palette::dimMarking, 0.16f });
+
+    const auto typeRow = toRectangle (types[0]).getUnion (toRectangle (types[5]));
+    engravings.push_back ({ "MACHINE", { typeRow.getX(), typeRow.getBottom() + 5.0f, typeRow.getWidth(), row }, height,
+                            juce::Justification::centred, palette::marking, 0.3f });
+
+    const auto tapeSpeed = toRectangle (speed);
+    engravings.push_back ({ "TAPE SPEED", { tapeSpeed.getCentreX() - 50.0f, tapeSpeed.getY() - 3.0f - row, 100.0f, row },
+                            height, juce::Justification::centred, palette::marking, 0.16f });
+    engravings.push_back ({ "LOW", { tapeSpeed.getX() - 12.0f, tapeSpeed.getBottom() + 2.0f, 34.0f, row }, height,
+                            juce::Justification::centredLeft, palette::dimMarking, 0.1f });
+    engravings.push_back ({ "HIGH", { tapeSpeed.getRight() - 22.0f, tapeSpeed.getBottom() + 2.0f, 34.0f, row }, height,
+                            juce::Justification::centredRight, palette::dimMarking, 0.1f });
+
+    const auto powerSwitch = toRectangle (power);
+    engravings.push_back ({ "POWER", { powerSwitch.getCentreX() - 50.0f, powerSwitch.getY() - 14.0f, 100.0f, row }, height,
+                            juce::Justification::centred, palette::marking, 0.2f });
+    return engravings;
+}
+
 juce::Image background()
 {
-    const int width = 1934, height = 880;
-    juce::Image image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    using namespace DesignSpace;
+    const auto scale = pixelsPerDesignUnit;
+    juce::Image image (juce::Image::RGB, (int) ((float) DesignSpace::width * scale),
+                       (int) ((float) (DesignSpace::height - topBarHeight) * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::translation (0.0f, -topBar).scaled (pictureScale));
+    g.addTransform (juce::AffineTransform::translation (0.0f, -topBar).scaled (scale));
 
     // Everything below is in design units.
-    const juce::Rectangle<float> face (0.0f, topBar, 967.0f, 502.0f - topBar);
+    const juce::Rectangle<float> face (0.0f, topBar, (float) DesignSpace::width, (float) (DesignSpace::height - topBarHeight));
     g.setGradientFill (juce::ColourGradient (palette::faceTop, 0.0f, face.getY(), palette::faceBottom, 0.0f, face.getBottom(), false));
     g.fillRect (face);
     g.setColour (palette::edgeLight);
-    g.drawHorizontalLine ((int) topBar, 0.0f, 967.0f);
-    g.fillRect (0.0f, topBar, 967.0f, 1.0f);
+    g.fillRect (0.0f, topBar, face.getWidth(), 1.0f);
 
-    // Name plate.
-    drawEngraved (g, "TAVORINE", { 40.0f, 84.0f, 400.0f, 34.0f }, 30.0f, juce::Justification::centredLeft, palette::marking, 0.35f);
-    drawEngraved (g, "REEL-TO-REEL TAPE MACHINE", { 42.0f, 120.0f, 400.0f, 14.0f }, 10.0f, juce::Justification::centredLeft,
-                  palette::dimMarking, 0.3f);
-    drawEngraved (g, juce::String (juce::CharPointer_UTF8 ("SIX MACHINES  \xc2\xb7  TWO SPEEDS")), { 527.0f, 120.0f, 400.0f, 14.0f }, 10.0f,
-                  juce::Justification::centredRight, palette::dimMarking, 0.3f);
+    // Name plate: a rule under it and a screw in each top corner.
     g.setColour (palette::edgeLight);
     g.drawLine (40.0f, 148.0f, 927.0f, 148.0f, 1.0f);
     for (auto screw : { juce::Point<float> (16.0f, 78.0f), juce::Point<float> (951.0f, 78.0f) })
@@ -196,50 +259,31 @@ juce::Image background()
         g.drawLine (screw.x - 3.0f, screw.y - 3.0f, screw.x + 3.0f, screw.y + 3.0f, 1.2f);
     }
 
-    // Knob scales: the knob strips draw their own value arc, the face the ticks and range.
-    const Knob knobs[] = {
-        { { 186.0f, 227.5f }, 25.2f, "HIGH PASS", "20", "1k", "20k" },
-        { { 186.0f, 345.5f }, 25.2f, "LOW PASS", "20", "5k", "20k" },
-        { { 313.5f, 275.5f }, 27.0f, "INPUT", "-24", "0", "+24" },
-        { { 655.5f, 275.5f }, 27.0f, "OUTPUT", "-24", "0", "+24" },
-        { { 779.0f, 227.5f }, 25.2f, "BIAS", "0", "", "MAX" },
-        { { 779.0f, 345.5f }, 25.2f, "COMP", "0", "", "10" },
-        { { 884.5f, 281.5f }, 18.0f, "CROSSTALK", "0", "", "1" },
-    };
-    for (const auto& knob : knobs)
+    // Knob scales: the knob strips draw their own value arc, the face the ticks around it.
+    for (const auto& knob : knobs())
         drawKnobScale (g, knob);
 
     // The needle meters' bezel; the 10-unit gap between the two meters shows the face.
-    const juce::Rectangle<float> meters (395.0f, 179.0f, 176.0f, 200.0f);
+    const auto meters = toRectangle (vuMeter).expanded (5.0f);
     g.setColour (palette::recess);
-    g.fillRoundedRectangle (meters.expanded (5.0f), 8.0f);
+    g.fillRoundedRectangle (meters, 8.0f);
     g.setColour (palette::edgeLight);
-    g.drawRoundedRectangle (meters.expanded (5.0f), 8.0f, 1.0f);
+    g.drawRoundedRectangle (meters, 8.0f, 1.0f);
 
-    // Gain lock under the input knob.
-    drawEngraved (g, "GAIN LOCK", { 262.0f, 358.0f, 100.0f, 10.0f }, 7.5f, juce::Justification::centred, palette::dimMarking, 0.16f);
-
-    // Machine selector row.
-    const juce::Rectangle<float> types (237.0f, 397.0f, 495.0f, 39.0f);
+    // The machine buttons sit in a recess.
+    const auto typeRow = toRectangle (types[0]).getUnion (toRectangle (types[5]));
     g.setColour (palette::recess);
-    g.fillRoundedRectangle (types.expanded (4.0f, 3.0f), 7.0f);
-    drawEngraved (g, "MACHINE", { types.getX(), 441.0f, types.getWidth(), 11.0f }, 8.5f, juce::Justification::centred,
-                  palette::marking, 0.3f);
+    g.fillRoundedRectangle (typeRow.expanded (4.0f, 3.0f), 7.0f);
 
-    // Tape speed.
-    drawEngraved (g, "TAPE SPEED", { 834.5f, 389.0f, 100.0f, 11.0f }, 8.5f, juce::Justification::centred, palette::marking, 0.16f);
-    drawEngraved (g, "LOW", { 847.0f, 431.0f, 30.0f, 10.0f }, 7.5f, juce::Justification::centredLeft, palette::dimMarking, 0.1f);
-    drawEngraved (g, "HIGH", { 892.0f, 431.0f, 30.0f, 10.0f }, 7.5f, juce::Justification::centredRight, palette::dimMarking, 0.1f);
+    for (const auto& engraving : faceEngravings())
+        drawEngraved (g, engraving);
 
-    // Power.
-    drawEngraved (g, "POWER", { -1.5f, 352.0f, 100.0f, 11.0f }, 8.5f, juce::Justification::centred, palette::marking, 0.2f);
-
-    // Status strip along the bottom edge.
-    const juce::Rectangle<float> status (0.0f, 460.0f, 967.0f, 42.0f);
+    // The strip along the bottom edge that holds the status line.
+    const auto strip = face.withTop ((float) statusLine.y - 7.0f);
     g.setColour (juce::Colour (0xff141619));
-    g.fillRect (status);
+    g.fillRect (strip);
     g.setColour (palette::edgeLight);
-    g.fillRect (0.0f, 460.0f, 967.0f, 0.5f);
+    g.fillRect (0.0f, strip.getY(), face.getWidth(), 0.5f);
     return image;
 }
 } // namespace resources::art

@@ -3,6 +3,8 @@
 // Without frame numbers it shows every eighth frame and the last; frames sit on the face colour.
 // tavorine_art_preview --window <resource folder> <out.png> draws the window's picture with every
 // strip and toggle at its place, at twice the design size.
+#include "engine/resources/DesignSpace.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <iostream>
@@ -12,32 +14,39 @@ namespace
 int drawWindow (const juce::File& folder, const juce::File& out)
 {
     const auto load = [&folder] (const char* name) { return juce::ImageFileFormat::loadFrom (folder.getChildFile (name)); };
-    juce::Image window (juce::Image::RGB, 1934, 1004, true);
+    juce::Image window (juce::Image::RGB, DesignSpace::width * DesignSpace::facePictureScale,
+                        DesignSpace::height * DesignSpace::facePictureScale, true);
     juce::Graphics g (window);
     g.fillAll (juce::Colours::black);
-    g.drawImageAt (load ("Tape_Machine_BG.png"), 0, 124);
+    g.drawImageAt (load ("Tape_Machine_BG.png"), 0, DesignSpace::topBarHeight * DesignSpace::facePictureScale);
 
-    // (x, y, w, h) in design units, the strip, its frame count and the frame to show.
-    struct Place { float x, y, w, h; const char* name; int frames; int frame; };
+    // Where each picture goes (design units, from the table the window is laid out from), its
+    // frame count and the frame to show. Knob frames are drawn at the strip's own size; the two
+    // needle strips fill the meter's upper and lower rectangles.
+    using namespace DesignSpace;
+    const auto knobAt = [] (const Area& area, const KnobStrip& strip) { return Area { area.x, area.y, strip.drawnWidth, strip.drawnHeight }; };
+    struct Place { Area area; const char* name; int frames; int frame; };
     const Place places[] = {
-        { 740, 189, 78, 77, "Bias_x129.png", 129, 40 }, { 740, 307, 78, 77, "Comp_x129.png", 129, 0 },
-        { 862, 253, 50, 57, "Crosswalk_x129.png", 129, 128 }, { 147, 307, 78, 77, "LowPass_x129.png", 129, 128 },
-        { 147, 189, 78, 77, "HighPass_x129.png", 129, 0 }, { 272, 234, 83, 83, "Input_129.png", 129, 64 },
-        { 614, 234, 83, 83, "Output_129.png", 129, 90 },
-        { 237, 397, 82, 39, "TypeA.png", 2, 1 }, { 320, 397, 82, 39, "TypeB.png", 2, 0 },
-        { 402, 397, 82, 39, "TypeC.png", 2, 0 }, { 485, 397, 82, 39, "TypeD.png", 2, 0 },
-        { 567, 397, 82, 39, "TypeE.png", 2, 0 }, { 650, 397, 82, 39, "TypeF.png", 2, 0 },
-        { 859, 403, 51, 26, "Speed.png", 2, 1 }, { 294, 337, 36, 19, "Switch.png", 2, 1 },
-        { -3, 364, 103, 103, "Power.png", 2, 1 },
-        { 395, 179, 176, 95, "VU1_x76.png", 76, 30 }, { 395, 284, 176, 95, "VU2_x76.png", 76, 50 },
-        { 17, 16, 30, 30, "HV_W_Logo.png", 1, 0 },
+        { knobAt (bias, filterAndDynamicsKnobStrip), "Bias_x129.png", knobFrames, 40 },
+        { knobAt (comp, filterAndDynamicsKnobStrip), "Comp_x129.png", knobFrames, 0 },
+        { knobAt (crosstalk, crosstalkKnobStrip), "Crosswalk_x129.png", knobFrames, 128 },
+        { knobAt (lowPass, filterAndDynamicsKnobStrip), "LowPass_x129.png", knobFrames, 128 },
+        { knobAt (highPass, filterAndDynamicsKnobStrip), "HighPass_x129.png", knobFrames, 0 },
+        { knobAt (inputGain, gainKnobStrip), "Input_129.png", knobFrames, 64 },
+        { knobAt (outputGain, gainKnobStrip), "Output_129.png", knobFrames, 90 },
+        { types[0], "TypeA.png", 2, 1 }, { types[1], "TypeB.png", 2, 0 }, { types[2], "TypeC.png", 2, 0 },
+        { types[3], "TypeD.png", 2, 0 }, { types[4], "TypeE.png", 2, 0 }, { types[5], "TypeF.png", 2, 0 },
+        { speed, "Speed.png", 2, 1 }, { gainLock, "Switch.png", 2, 1 }, { power, "Power.png", 2, 1 },
+        { { vuMeter.x, vuMeter.y, 176, 95 }, "VU1_x76.png", 76, 30 },
+        { { vuMeter.x, vuMeter.y + 105, 176, 95 }, "VU2_x76.png", 76, 50 },
+        { logo, "HV_W_Logo.png", 1, 0 },
     };
     for (const auto& p : places)
     {
         const auto image = load (p.name);
         const int frameHeight = image.getHeight() / p.frames;
-        g.drawImage (image, juce::roundToInt (p.x * 2), juce::roundToInt (p.y * 2), juce::roundToInt (p.w * 2), juce::roundToInt (p.h * 2),
-                     0, p.frame * frameHeight, image.getWidth(), frameHeight);
+        g.drawImage (image, p.area.x * facePictureScale, p.area.y * facePictureScale, p.area.width * facePictureScale,
+                     p.area.height * facePictureScale, 0, p.frame * frameHeight, image.getWidth(), frameHeight);
     }
     juce::MemoryOutputStream stream;
     juce::PNGImageFormat().writeImageToStream (window, stream);

@@ -5,31 +5,11 @@
 #include "EditorTestSupport.h"
 #include "editor/EditorLayout.h"
 #include "engine/resources/DesignSpace.h"
+#include "tests/skin/SkinTestHelpers.h"
 
 namespace
 {
 using namespace EditorTesting;
-
-juce::Image snapshotOf (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
-}
-
-bool identical (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 
 // A knob's frame as the window shows it: drawn at the strip's size from the slider's origin.
 juce::Image frameOf (const char* data, int size, const DesignSpace::Area& area, const DesignSpace::KnobStrip& strip,
@@ -82,18 +62,18 @@ TEST (WindowArtwork, filterKnobsShowTheFramesOfTheirPictureCurve)
         setParameter (processor, k.parameter, k.value);
         ASSERT_NEAR (k.knob.getValue(), k.value, 0.01);
 
-        const auto shown = snapshotOf (k.knob);
+        const auto shown = SkinTest::snapshot (k.knob);
         const auto strip = DesignSpace::filterAndDynamicsKnobStrip;
-        EXPECT_TRUE (identical (shown, frameOf (k.data, k.size, k.area, strip, k.frame)));
+        EXPECT_TRUE (SkinTest::identical (shown, frameOf (k.data, k.size, k.area, strip, k.frame)));
 
         // The neighbouring frames differ, so the comparison tells them apart.
         if (k.frame > 0)
         {
-            EXPECT_FALSE (identical (shown, frameOf (k.data, k.size, k.area, strip, k.frame - 1)));
+            EXPECT_FALSE (SkinTest::identical (shown, frameOf (k.data, k.size, k.area, strip, k.frame - 1)));
         }
         if (k.frame < DesignSpace::knobFrames - 1)
         {
-            EXPECT_FALSE (identical (shown, frameOf (k.data, k.size, k.area, strip, k.frame + 1)));
+            EXPECT_FALSE (SkinTest::identical (shown, frameOf (k.data, k.size, k.area, strip, k.frame + 1)));
         }
     }
 }

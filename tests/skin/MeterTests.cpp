@@ -101,6 +101,25 @@ TEST (FilmStripComponent, DrawsAtItsOpacity)
     }
 }
 
+// A 40 x 20 strip of 76 named frames on a stand-in screen, after its first look at the value.
+struct StripOnScreen
+{
+    explicit StripOnScreen (float initialValue) : value (initialValue)
+    {
+        strip.setSize (40, 20);
+        screen = &SkinTest::ScreenStandIn::attachTo (strip);
+        strip.setFilmStrip (SkinTest::syntheticStrip (10, 5, 76), 76);
+        strip.timerCallback();
+        screen->paintAskedAreas();
+    }
+
+    int shownAt (int y) const { return SkinTest::frameFromColour (screen->screen.getPixelAt (20, y)); }
+
+    std::atomic<float> value;
+    FilmStripComponent strip { &value, 1.0f };
+    SkinTest::ScreenStandIn* screen = nullptr;
+};
+
 // A popup closing over part of a strip repaints only that part. Whatever the value did in the
 // meantime, the next look at it leaves the whole strip on one frame.
 TEST (FilmStripComponent, APartialRepaintNeverLeavesTwoFramesShowing)
@@ -119,52 +138,38 @@ TEST (FilmStripComponent, APartialRepaintNeverLeavesTwoFramesShowing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::atomic<float> value { c.before };
-        FilmStripComponent strip (&value, 1.0f);
-        strip.setSize (40, 20);
-        auto& screen = SkinTest::ScreenStandIn::attachTo (strip);
-        strip.setFilmStrip (SkinTest::syntheticStrip (10, 5, 76), 76);
-        strip.timerCallback();
-        screen.paintAskedAreas();
+        StripOnScreen s (c.before);
+        ASSERT_EQ (s.shownAt (2), 7);
+        ASSERT_EQ (s.shownAt (17), 7);
 
-        const auto shown = [&screen] (int y) { return SkinTest::frameFromColour (screen.screen.getPixelAt (20, y)); };
-        ASSERT_EQ (shown (2), 7);
-        ASSERT_EQ (shown (17), 7);
+        s.value = c.whenUncovered;
+        s.screen->uncover ({ 0, 0, 40, 10 });
+        s.screen->paintAskedAreas();
+        ASSERT_EQ (s.shownAt (2), SkinMath::stripFrame (c.whenUncovered, 76)) << "the uncovered part is drawn afresh";
 
-        value = c.whenUncovered;
-        screen.uncover ({ 0, 0, 40, 10 });
-        screen.paintAskedAreas();
-        ASSERT_EQ (shown (2), SkinMath::stripFrame (c.whenUncovered, 76)) << "the uncovered part is drawn afresh";
-
-        value = c.atNextLook;
-        strip.timerCallback();
-        screen.paintAskedAreas();
+        s.value = c.atNextLook;
+        s.strip.timerCallback();
+        s.screen->paintAskedAreas();
         const auto frame = SkinMath::stripFrame (c.atNextLook, 76);
-        EXPECT_EQ (shown (2), frame) << "upper half";
-        EXPECT_EQ (shown (17), frame) << "lower half";
+        EXPECT_EQ (s.shownAt (2), frame) << "upper half";
+        EXPECT_EQ (s.shownAt (17), frame) << "lower half";
     }
 }
 
 TEST (FilmStripComponent, ASteadyValueAsksForNoRepaint)
 {
-    std::atomic<float> value { 0.3f };
-    FilmStripComponent strip (&value, 1.0f);
-    strip.setSize (40, 20);
-    auto& screen = SkinTest::ScreenStandIn::attachTo (strip);
-    strip.setFilmStrip (SkinTest::syntheticStrip (10, 5, 76), 76);
-    strip.timerCallback();
-    screen.paintAskedAreas();
+    StripOnScreen s (0.3f);
 
     // A partial repaint of the same frame changes nothing either.
-    screen.uncover ({ 0, 0, 40, 10 });
-    screen.paintAskedAreas();
-    const auto asked = screen.wholeRepaintsAsked;
+    s.screen->uncover ({ 0, 0, 40, 10 });
+    s.screen->paintAskedAreas();
+    const auto asked = s.screen->wholeRepaintsAsked;
 
-    value = 0.301f; // the same frame
+    s.value = 0.301f; // the same frame
     for (int look = 0; look < 5; ++look)
-        strip.timerCallback();
+        s.strip.timerCallback();
 
-    EXPECT_EQ (screen.wholeRepaintsAsked, asked);
+    EXPECT_EQ (s.screen->wholeRepaintsAsked, asked);
 }
 
 TEST (MeterComponent, NeedlesShowEachChannelsRmsValue)

@@ -25,7 +25,7 @@ inline const juce::Colour dimMarking { 0xffa4a7ae };
 // Scale figures: thin strokes (a lone "1") need more light than a word to read when small.
 inline const juce::Colour figure { 0xffcfd0d4 };
 // A lamp that is off: dark amber glass, still plainly a lamp, far below a lit one.
-inline const juce::Colour unlitLamp { 0xff8c7657 };
+inline const juce::Colour unlitLamp { 0xff947d5e };
 inline const juce::Colour accent { 0xffffa640 };
 inline const juce::Colour alert { 0xffe8553f };
 inline const juce::Colour knobTop { 0xff50555e };

@@ -1,6 +1,7 @@
 #include "presets/FavoritesManager.h"
 
 #include "presets/PresetNames.h"
+#include "presets/SafeFileWrite.h"
 
 namespace
 {

@@ -132,22 +132,3 @@ PresetFolderListing listPresetFolder (const juce::File& folder, const juce::Stri
     sortByPathIgnoringCase (listing.folders);
     return listing;
 }
-
-bool replaceFileWithText (const juce::File& target, const juce::String& text)
-{
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.writeText (text, false, false, "\r\n"))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
-}

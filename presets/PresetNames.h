@@ -37,8 +37,3 @@ PresetFolderListing listPresetFolder (const juce::File& folder, const juce::Stri
 
 // How deep any recursive walk below the preset root goes; deeper folders are not listed.
 inline constexpr int maxPresetFolderDepth = 16;
-
-// Writes text as UTF-8 without a byte-order mark and with CR LF line ends, through a temporary
-// sibling that replaces the target only when everything was written. A failure leaves the old
-// file as it was.
-bool replaceFileWithText (const juce::File& target, const juce::String& text);

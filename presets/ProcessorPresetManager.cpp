@@ -2,6 +2,7 @@
 
 #include "presets/PresetBox.h"
 #include "presets/PresetNames.h"
+#include "presets/SafeFileWrite.h"
 
 #include <cmath>
 

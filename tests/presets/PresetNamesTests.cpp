@@ -70,15 +70,3 @@ TEST (PresetNames, ListingSortsIgnoringCaseAndSkipsLinksBackToAncestors)
 
     root.deleteRecursively();
 }
-
-TEST (PresetNames, ReplacingAFileWritesCrLfWithoutByteOrderMark)
-{
-    const auto file = TestSupport::homeFolder().getChildFile ("replace.txt");
-    file.replaceWithText ("old contents that are longer");
-
-    ASSERT_TRUE (replaceFileWithText (file, juce::CharPointer_UTF8 ("one\ntw\xc3\xb6\r\n")));
-    EXPECT_EQ (file.loadFileAsString().toStdString(), "one\r\ntw\xc3\xb6\r\n");
-
-    EXPECT_FALSE (replaceFileWithText (TestSupport::homeFolder().getChildFile ("missing/replace.txt"), "x"));
-    file.deleteFile();
-}

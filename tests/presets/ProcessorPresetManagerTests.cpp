@@ -1,6 +1,7 @@
 #include "tests/presets/PresetTestFixture.h"
 
 #include "presets/PresetBox.h"
+#include "tests/presets/FileSizeLimit.h"
 
 namespace
 {
@@ -125,6 +126,41 @@ TEST_F (PresetTest, AFailedSaveKeepsTheCurrentName)
     EXPECT_FALSE (presets.savePreset (root.getChildFile ("Missing").getChildFile ("Lead.qvp")));
     EXPECT_EQ (currentName(), "Default");
     EXPECT_FALSE (root.getChildFile ("Missing").exists());
+}
+
+TEST_F (PresetTest, AShortWriteFailsAndKeepsTheOldFileAndName)
+{
+    auto& presets = makeManager();
+    const auto lead = root.getChildFile ("Lead.qvp");
+    setParameter ("biasKnob", 0.25f);
+    ASSERT_TRUE (presets.savePreset (lead));
+    ASSERT_TRUE (presets.savePreset (root.getChildFile ("Default.qvp")));
+    const auto oldBytes = bytesOf (lead);
+    const auto filesBefore = root.findChildFiles (juce::File::findFiles, true);
+    setParameter ("biasKnob", 0.75f);
+
+    {
+        // Room for half a preset: the write comes up short.
+        TestFiles::ScopedFileSizeLimit limit (oldBytes.getSize() / 2);
+        ASSERT_TRUE (limit.isApplied());
+
+        EXPECT_FALSE (presets.savePreset (lead)) << "over an existing preset";
+        EXPECT_FALSE (presets.savePreset (root.getChildFile ("Pad.qvp"))) << "a new preset";
+    }
+
+    EXPECT_EQ (bytesOf (lead), oldBytes);
+    EXPECT_EQ (currentName(), "Default");
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true), filesBefore) << "no new, truncated or temporary file";
+
+    // The first run's "Default" is not written truncated either; the next start writes it whole.
+    root.getChildFile ("Default.qvp").deleteFile();
+    {
+        TestFiles::ScopedFileSizeLimit limit (oldBytes.getSize() / 2);
+        makeManager();
+    }
+    EXPECT_FALSE (root.getChildFile ("Default.qvp").exists());
+    makeManager();
+    EXPECT_NE (juce::parseXML (root.getChildFile ("Default.qvp")), nullptr);
 }
 
 TEST_F (PresetTest, SaveRefusesTargetsOutsideThePresetFiles)

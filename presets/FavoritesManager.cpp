@@ -24,10 +24,49 @@ FavoritesManager::FavoritesManager (const juce::File& presetRoot)
 
 void FavoritesManager::loadFavorites()
 {
-    if (! favoritesFile.existsAsFile())
+    read();
+}
+
+FavoritesManager::FileStamp FavoritesManager::stampOfFile() const
+{
+    FileStamp stamp;
+    stamp.exists = favoritesFile.existsAsFile();
+
+    if (stamp.exists)
     {
-        favorites.clear();
-        return;
+        stamp.size = favoritesFile.getSize();
+        stamp.modified = favoritesFile.getLastModificationTime().toMilliseconds();
+        stamp.identifier = favoritesFile.getFileIdentifier();
+    }
+
+    return stamp;
+}
+
+void FavoritesManager::readIfChanged() const
+{
+    // Every writer replaces the file, which gives it a new identifier, but a freed identifier may
+    // come back at once, and file times may count whole seconds: a file changed within the second
+    // before it was read may have changed again unseen. Only an older file is trusted unread.
+    constexpr juce::int64 timeGranularityMs = 1000;
+    const auto stamp = stampOfFile();
+
+    if (stamp != readStamp || readTime < stamp.modified + timeGranularityMs)
+        read();
+}
+
+bool FavoritesManager::read() const
+{
+    // The stamp and the time are taken before the content: a change while reading shows as a
+    // newer stamp next time.
+    const auto stamp = stampOfFile();
+    const auto now = juce::Time::currentTimeMillis();
+
+    if (! stamp.exists)
+    {
+        setEntries ({});
+        readStamp = stamp;
+        readTime = now;
+        return true;
     }
 
     // A file that exists but cannot be read keeps the list as it is: reading it as empty would
@@ -35,58 +74,88 @@ void FavoritesManager::loadFavorites()
     juce::FileInputStream in (favoritesFile);
 
     if (! in.openedOk())
-        return;
+        return false;
 
     juce::StringArray lines;
     lines.addLines (in.readEntireStreamAsString());
 
-    favorites.clear();
+    juce::StringArray entries;
 
     for (const auto& line : lines)
         if (auto entry = line.trim(); entry.isNotEmpty())
-            favorites.add (toEntryForm (entry));
+            entries.add (toEntryForm (entry));
+
+    setEntries (entries);
+    readStamp = stamp;
+    readTime = now;
+    return true;
+}
+
+void FavoritesManager::setEntries (const juce::StringArray& entries) const
+{
+    if (entries == favorites)
+        return;
+
+    favorites = entries;
+    ++changeCount;
 }
 
 bool FavoritesManager::isFavorite (const juce::File& presetFile) const
 {
+    readIfChanged();
     return favorites.contains (getRelativePath (presetFile));
 }
 
-void FavoritesManager::addFavorite (const juce::File& presetFile)
+bool FavoritesManager::setFavorite (const juce::File& presetFile, bool shouldBeFavorite)
 {
-    loadFavorites();
-
-    const auto entry = getRelativePath (presetFile);
-
-    if (favorites.contains (entry))
-        return;
-
-    favorites.add (entry);
-    saveFavorites();
+    return change (presetFile, shouldBeFavorite ? Change::add : Change::remove);
 }
 
-void FavoritesManager::removeFavorite (const juce::File& presetFile)
+bool FavoritesManager::addFavorite (const juce::File& presetFile)
 {
-    loadFavorites();
-    favorites.removeString (getRelativePath (presetFile));
-    saveFavorites();
+    return change (presetFile, Change::add);
 }
 
-void FavoritesManager::toggleFavorite (const juce::File& presetFile)
+bool FavoritesManager::removeFavorite (const juce::File& presetFile)
 {
-    loadFavorites();
+    return change (presetFile, Change::remove);
+}
+
+bool FavoritesManager::toggleFavorite (const juce::File& presetFile)
+{
+    return change (presetFile, Change::toggle);
+}
+
+bool FavoritesManager::change (const juce::File& presetFile, Change what)
+{
+    // Changes start from the file as it is now; one that cannot be read is not overwritten.
+    if (! read())
+        return false;
 
     const auto entry = getRelativePath (presetFile);
+    const auto present = favorites.contains (entry);
+    const auto wanted = what == Change::toggle ? ! present : what == Change::add;
 
-    if (favorites.contains (entry))
-    {
-        favorites.removeString (entry);
-        saveFavorites();
-    }
+    if (wanted && present)
+        return true;
+
+    const auto previous = favorites;
+
+    if (wanted)
+        favorites.add (entry);
     else
+        favorites.removeString (entry);
+
+    if (! saveFavorites())
     {
-        addFavorite (presetFile);
+        favorites = previous;
+        return false;
     }
+
+    if (favorites != previous)
+        ++changeCount;
+
+    return true;
 }
 
 bool FavoritesManager::saveFavorites()
@@ -101,6 +170,7 @@ bool FavoritesManager::saveFavorites()
 
 juce::Array<juce::File> FavoritesManager::getFavoriteFiles() const
 {
+    readIfChanged();
     juce::Array<juce::File> files;
 
     for (const auto& entry : favorites)
@@ -108,6 +178,18 @@ juce::Array<juce::File> FavoritesManager::getFavoriteFiles() const
             files.add (file);
 
     return files;
+}
+
+const juce::StringArray& FavoritesManager::getEntries() const
+{
+    readIfChanged();
+    return favorites;
+}
+
+int FavoritesManager::getChangeCount() const
+{
+    readIfChanged();
+    return changeCount;
 }
 
 juce::String FavoritesManager::getRelativePath (const juce::File& presetFile) const

@@ -5,6 +5,12 @@
 // The user's favourite presets, kept in "Favorites.txt" in the preset root as paths relative to
 // that root, one per line. Entries use backslash separators ("User\Lead.qvp") on every system, so
 // a preset folder copied between Windows and Linux keeps its favourites.
+//
+// Every plug-in instance has its own manager on the same file. What the readers return is the
+// file as it is now: the list is read again whenever the file changed since it was last read
+// (another instance wrote it, or it was edited by hand). Every change reads the file first, so
+// changes made meanwhile elsewhere are kept, and then rewrites the whole file; a change that
+// could not be written leaves the file and the list as they were and returns false.
 class FavoritesManager
 {
 public:
@@ -15,11 +21,12 @@ public:
 
     bool isFavorite (const juce::File& presetFile) const;
 
-    // Every change re-reads the file first, so changes made meanwhile by another instance are
-    // kept, and then rewrites the whole file.
-    void addFavorite (const juce::File& presetFile);
-    void removeFavorite (const juce::File& presetFile);
-    void toggleFavorite (const juce::File& presetFile);
+    // Makes the preset a favourite or not, whatever it was. Returns whether the file now says so.
+    bool setFavorite (const juce::File& presetFile, bool shouldBeFavorite);
+
+    bool addFavorite (const juce::File& presetFile);
+    bool removeFavorite (const juce::File& presetFile);
+    bool toggleFavorite (const juce::File& presetFile);
 
     // Returns whether the file was written.
     bool saveFavorites();
@@ -33,13 +40,46 @@ public:
     // The file an entry names, or an empty File when the entry points outside the root.
     juce::File resolveRelativePath (const juce::String& entry) const;
 
-    const juce::StringArray& getEntries() const noexcept { return favorites; }
+    const juce::StringArray& getEntries() const;
     const juce::File& getFavoritesFile() const noexcept { return favoritesFile; }
 
+    // Counts the changes of the list, read from the file or made here: a viewer that remembers
+    // the count knows when what it shows is out of date.
+    int getChangeCount() const;
+
 private:
+    enum class Change
+    {
+        add,
+        remove,
+        toggle
+    };
+
+    // What identifies one version of the file without reading it.
+    struct FileStamp
+    {
+        bool exists = false;
+        juce::int64 size = 0;
+        juce::int64 modified = 0;
+        juce::uint64 identifier = 0;
+
+        bool operator== (const FileStamp&) const = default;
+    };
+
+    FileStamp stampOfFile() const;
+    void readIfChanged() const;
+    bool read() const;
+    void setEntries (const juce::StringArray& entries) const;
+    bool change (const juce::File& presetFile, Change what);
+
     juce::File presetFolder;
     juce::File favoritesFile;
-    juce::StringArray favorites;
+
+    // A cache of the file: readers are const.
+    mutable juce::StringArray favorites;
+    mutable FileStamp readStamp;
+    mutable juce::int64 readTime = 0;
+    mutable int changeCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FavoritesManager)
 };

@@ -1,4 +1,5 @@
 #include "presets/FavoritesManager.h"
+#include "tests/presets/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -122,4 +123,55 @@ TEST_F (FavoritesTest, TwoInstancesKeepEachOthersChanges)
     first.toggleFavorite (preset ("Drums/Kick.qvp"));
 
     EXPECT_EQ (fileBytes(), "A.qvp\r\nUser\\Lead.qvp\r\nDrums\\Kick.qvp\r\n");
+}
+
+TEST_F (FavoritesTest, AShortWriteFailsAndKeepsTheOldList)
+{
+    FavoritesManager favorites (root);
+    for (auto path : { "A.qvp", "User/Lead.qvp", "Drums/Kick.qvp" })
+        favorites.toggleFavorite (preset (path));
+    const auto before = fileBytes();
+
+    {
+        // Room for a line and a half: the rewrite comes up short.
+        TestFiles::ScopedFileSizeLimit limit (10);
+        ASSERT_TRUE (limit.isApplied());
+        EXPECT_FALSE (favorites.toggleFavorite (preset ("User/z.qvp")));
+        EXPECT_FALSE (favorites.toggleFavorite (preset ("A.qvp")));
+        EXPECT_FALSE (favorites.setFavorite (preset ("Drums/Kick.qvp"), false));
+    }
+
+    EXPECT_EQ (fileBytes(), before);
+    EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+    EXPECT_FALSE (favorites.isFavorite (preset ("User/z.qvp")));
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "*.txt").size(), 1) << "no temporary file is left";
+}
+
+TEST_F (FavoritesTest, ReadersSeeAnotherInstancesChangesAtOnce)
+{
+    FavoritesManager mine (root);
+    FavoritesManager other (root);
+    preset ("B.qvp").create();
+    ASSERT_FALSE (mine.isFavorite (preset ("A.qvp")));
+
+    other.addFavorite (preset ("A.qvp"));
+    EXPECT_TRUE (mine.isFavorite (preset ("A.qvp")));
+    EXPECT_EQ (mine.getFavoriteFiles(), juce::Array<juce::File> { preset ("A.qvp") });
+
+    // Within the same second and at the same size: only the content tells.
+    other.removeFavorite (preset ("A.qvp"));
+    other.addFavorite (preset ("B.qvp"));
+    EXPECT_FALSE (mine.isFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (mine.isFavorite (preset ("B.qvp")));
+
+    // A hand edit in place, the file deleted.
+    {
+        juce::FileOutputStream out (favoritesFile());
+        out.setPosition (0);
+        out.writeText ("A.qvp\r\n", false, false, nullptr);
+    }
+    EXPECT_TRUE (mine.isFavorite (preset ("A.qvp")));
+    favoritesFile().deleteFile();
+    EXPECT_FALSE (mine.isFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (mine.getFavoriteFiles().isEmpty());
 }

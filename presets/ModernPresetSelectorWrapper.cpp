@@ -116,8 +116,21 @@ bool ModernPresetSelectorWrapper::loadFile (const juce::File& file)
     if (! presetManager->loadPreset (file))
         return false;
 
-    lastUsedFile = file;
+    rememberUsedFile (file);
     return true;
+}
+
+void ModernPresetSelectorWrapper::rememberUsedFile (const juce::File& file)
+{
+    lastUsedFile = file;
+    lastUsedName = currentPresetName();
+}
+
+bool ModernPresetSelectorWrapper::isLastUsedFileCurrent() const
+{
+    // A load or save here set the name; once anything else changes it (the host, undo, a delete),
+    // the file no longer stands for the current preset.
+    return lastUsedFile != juce::File() && currentPresetName() == lastUsedName;
 }
 
 void ModernPresetSelectorWrapper::loadPresetAtIndex (int id)
@@ -130,7 +143,16 @@ void ModernPresetSelectorWrapper::loadPresetAtIndex (int id)
 
 int ModernPresetSelectorWrapper::getCurrentPresetIndex() const
 {
-    return PresetBrowserModel::indexOfName (flatPresetList(), currentPresetName());
+    return currentPosition (flatPresetList());
+}
+
+int ModernPresetSelectorWrapper::currentPosition (const std::vector<juce::File>& presets) const
+{
+    if (isLastUsedFileCurrent())
+        if (const auto found = std::find (presets.begin(), presets.end(), lastUsedFile); found != presets.end())
+            return (int) std::distance (presets.begin(), found);
+
+    return PresetBrowserModel::indexOfName (presets, currentPresetName());
 }
 
 void ModernPresetSelectorWrapper::loadAtFlatPosition (bool forward)
@@ -140,12 +162,20 @@ void ModernPresetSelectorWrapper::loadAtFlatPosition (bool forward)
     if (presets.empty())
         return;
 
-    const auto current = getCurrentPresetIndex();
     const auto count = (int) presets.size();
-    const auto target = forward ? PresetBrowserModel::nextIndex (current, count)
-                                : PresetBrowserModel::previousIndex (current, count);
+    auto position = currentPosition (presets);
 
-    loadFile (presets[(size_t) target]);
+    // A file that does not load (cut short, XML of something else, a link to nothing) is stepped
+    // over; after as many tries as there are presets, nothing has changed.
+    for (int attempt = 0; attempt < count; ++attempt)
+    {
+        position = forward ? PresetBrowserModel::nextIndex (position, count)
+                           : PresetBrowserModel::previousIndex (position, count);
+
+        if (loadFile (presets[(size_t) position]))
+            break;
+    }
+
     refresh();
 }
 
@@ -161,18 +191,14 @@ void ModernPresetSelectorWrapper::loadNextPreset()
 
 juce::File ModernPresetSelectorWrapper::getCurrentPresetFile() const
 {
-    const auto name = currentPresetName();
-
-    if (name.isEmpty() || presetManager == nullptr)
+    if (presetManager == nullptr || currentPresetName().isEmpty())
         return {};
 
-    if (lastUsedFile.existsAsFile()
-        && lastUsedFile.isAChildOf (presetManager->presetFolder)
-        && PresetBrowserModel::presetNameOf (lastUsedFile) == name)
+    if (isLastUsedFileCurrent() && lastUsedFile.existsAsFile() && lastUsedFile.isAChildOf (presetManager->presetFolder))
         return lastUsedFile;
 
     const auto presets = flatPresetList();
-    const auto index = PresetBrowserModel::indexOfName (presets, name);
+    const auto index = PresetBrowserModel::indexOfName (presets, currentPresetName());
     return index >= 0 ? presets[(size_t) index] : juce::File();
 }
 
@@ -223,7 +249,7 @@ bool ModernPresetSelectorWrapper::savePresetAs (const juce::String& name, const 
     const auto saved = folder.isDirectory() && presetManager->savePreset (target);
 
     if (saved)
-        lastUsedFile = target;
+        rememberUsedFile (target);
 
     refresh();
     return saved;
@@ -239,7 +265,7 @@ void ModernPresetSelectorWrapper::deleteCurrentPreset()
     auto& state = presetManager->apvts.state;
     state.setProperty (presetManager->currentPresetId, juce::String(), nullptr);
     state.setProperty (presetManager->presetModifiedId, false, nullptr);
-    lastUsedFile = juce::File();
+    rememberUsedFile ({});
     refresh();
 }
 

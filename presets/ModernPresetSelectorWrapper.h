@@ -27,12 +27,16 @@ public:
     // Called after the poll saw the current preset name change.
     std::function<void()> onPresetChanged;
 
-    // The file of the current preset: the one last loaded or saved here while its name is still
-    // the current one, otherwise the first of that name in previous/next order; the empty File
-    // when there is no current preset or no file of its name.
+    // The file of the current preset: the one last loaded or saved here while the tree still
+    // carries the name that load or save gave it (a renamed file keeps the name stored inside),
+    // otherwise the first of that name in previous/next order; the empty File when there is no
+    // current preset or no file of its name.
     juce::File getCurrentPresetFile() const;
 
     void toggleCurrentFavorite();
+
+    // Step from the current preset (see getCurrentPresetFile) through the presets of every
+    // folder, wrapping at both ends. A file that does not load is stepped over.
     void loadPreviousPreset();
     void loadNextPreset();
 
@@ -65,6 +69,9 @@ private:
     void setupHeartClickHandler (FavoritesManager* favourites);
     void onHeartClicked (const juce::File& file);
     bool loadFile (const juce::File& file);
+    void rememberUsedFile (const juce::File& file);
+    bool isLastUsedFileCurrent() const;
+    int currentPosition (const std::vector<juce::File>& presets) const;
     void loadAtFlatPosition (bool forward);
 
     juce::String currentPresetName() const;
@@ -77,8 +84,10 @@ private:
     std::function<void()> onPresetLoaded;
     juce::String polledPresetName;
 
-    // The file this browser last loaded or saved; it tells two presets of one name apart.
+    // The file this browser last loaded or saved, and the preset name the tree carried right
+    // after: it tells two presets of one name apart and follows a file renamed after saving.
     juce::File lastUsedFile;
+    juce::String lastUsedName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernPresetSelectorWrapper)
 };

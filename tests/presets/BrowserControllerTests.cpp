@@ -196,6 +196,77 @@ TEST_F (BrowserController, PreviousAndNextWalkTheFlatListAndWrap)
     EXPECT_EQ (loadedCallbacks, 0);
 }
 
+TEST_F (BrowserController, StepsPastFilesThatDoNotLoadInBothDirections)
+{
+    // Flat order: A, B (cut short), C (XML of something else), D, E (a link to nothing).
+    writePreset ("A.qvp");
+    writePreset ("D.qvp");
+    const auto whole = root.getChildFile ("A.qvp").loadFileAsString();
+    root.getChildFile ("B.qvp").replaceWithText (whole.substring (0, whole.length() / 2));
+    root.getChildFile ("C.qvp").replaceWithText ("<?xml version=\"1.0\"?>\n<html><body Current_Selected_Preset=\"C\"/></html>\n");
+    ASSERT_TRUE (root.getChildFile ("gone.qvp").createSymbolicLink (root.getChildFile ("E.qvp"), true));
+    makeBrowser();
+
+    struct Case
+    {
+        const char* current;
+        bool forward;
+        const char* expected;
+    };
+
+    for (const auto& c : { Case { "A", true, "D.qvp" }, Case { "D", true, "A.qvp" }, Case { "", true, "A.qvp" },
+                           Case { "A", false, "D.qvp" }, Case { "D", false, "A.qvp" }, Case { "", false, "D.qvp" } })
+    {
+        SCOPED_TRACE (juce::String (c.forward ? "next from " : "previous from ") + c.current);
+        setCurrent (c.current);
+        c.forward ? browser->loadNextPreset() : browser->loadPreviousPreset();
+        EXPECT_EQ (loaded(), c.expected);
+
+        // Stepping on goes on from where it stopped.
+        c.forward ? browser->loadNextPreset() : browser->loadPreviousPreset();
+        EXPECT_NE (loaded(), c.expected);
+    }
+
+    // With nothing loadable but the current preset, a step reloads it; with nothing at all, nothing changes.
+    root.getChildFile ("D.qvp").deleteFile();
+    setCurrent ("A");
+    browser->loadNextPreset();
+    EXPECT_EQ (loaded(), "A.qvp");
+
+    root.getChildFile ("A.qvp").deleteFile();
+    setCurrent ("A", true);
+    browser->loadPreviousPreset();
+    EXPECT_EQ (loaded(), "(none)");
+    EXPECT_EQ (shown(), "A*");
+}
+
+TEST_F (BrowserController, StepsInOrderThroughPresetsOfOneNameAndRenamedFiles)
+{
+    // Flat order: R (a file renamed after saving: it still says "Orig"), User/Warm, Tape/Warm, Tape/Zed.
+    for (auto* path : { "Orig.qvp", "User/Warm.qvp", "Tape/Warm.qvp", "Tape/Zed.qvp" })
+        writePreset (path);
+    ASSERT_TRUE (root.getChildFile ("Orig.qvp").moveFileTo (root.getChildFile ("R.qvp")));
+    setCurrent ("");
+    makeBrowser();
+
+    juce::StringArray forward, backward;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        browser->loadNextPreset();
+        forward.add (loaded());
+    }
+
+    for (int i = 0; i < 5; ++i)
+    {
+        browser->loadPreviousPreset();
+        backward.add (loaded());
+    }
+
+    EXPECT_EQ (forward.joinIntoString (" "), "Orig.qvp User/Warm.qvp Tape/Warm.qvp Tape/Zed.qvp Orig.qvp");
+    EXPECT_EQ (backward.joinIntoString (" "), "Tape/Zed.qvp Tape/Warm.qvp User/Warm.qvp Orig.qvp Tape/Zed.qvp");
+}
+
 TEST_F (BrowserController, ShownNameAndSelectedIdFollowTheTree)
 {
     writeStandardLibrary();

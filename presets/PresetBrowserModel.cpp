@@ -10,6 +10,11 @@ int PresetCategory::numEntries() const
     return (int) std::min ({ (size_t) entryNames.size(), entryIds.size(), entryFiles.size() });
 }
 
+bool PresetCategory::isSameRowAs (const PresetCategory& other) const
+{
+    return source == other.source && name == other.name;
+}
+
 namespace PresetBrowserModel
 {
 namespace
@@ -36,12 +41,42 @@ void collectPresetFiles (const juce::File& folder, const juce::String& extension
             collectPresetFiles (sub, extension, presets, depth + 1);
 }
 
-// First-level folders in menu order: every "User" folder first, then the others.
-std::vector<juce::File> firstLevelFoldersInMenuOrder (const juce::File& root)
+// What the menu shows, each folder listed once: the root's presets, then each first-level folder
+// with its own presets, every "User" folder first. Numbering and rows are both read from it.
+struct MenuListing
 {
-    auto folders = sortedSubFolders (root);
+    struct Folder
+    {
+        juce::File folder;
+        std::vector<juce::File> presets;
+    };
+
+    std::vector<juce::File> rootPresets;
+    std::vector<Folder> folders;
+};
+
+MenuListing listForMenu (const juce::File& root, const juce::String& extension)
+{
+    const auto rootListing = listPresetFolder (root, extension);
+    MenuListing listing { toVector (rootListing.presetFiles), {} };
+
+    auto folders = toVector (rootListing.folders);
     std::stable_partition (folders.begin(), folders.end(), isUserFolder);
-    return folders;
+
+    for (const auto& folder : folders)
+        listing.folders.push_back ({ folder, sortedPresetFiles (folder, extension) });
+
+    return listing;
+}
+
+std::vector<juce::File> numberedPresets (const MenuListing& listing)
+{
+    auto presets = listing.rootPresets;
+
+    for (const auto& folder : listing.folders)
+        presets.insert (presets.end(), folder.presets.begin(), folder.presets.end());
+
+    return presets;
 }
 } // namespace
 
@@ -84,15 +119,7 @@ std::vector<juce::File> flatPresetList (const juce::File& root, const juce::Stri
 
 std::vector<juce::File> numberedPresets (const juce::File& root, const juce::String& extension)
 {
-    auto presets = sortedPresetFiles (root, extension);
-
-    for (const auto& folder : firstLevelFoldersInMenuOrder (root))
-    {
-        const auto own = sortedPresetFiles (folder, extension);
-        presets.insert (presets.end(), own.begin(), own.end());
-    }
-
-    return presets;
+    return numberedPresets (listForMenu (root, extension));
 }
 
 juce::String displayedName (const juce::String& currentName, bool modified)
@@ -105,74 +132,63 @@ MenuModel buildMenuModel (const juce::File& root,
                           const std::optional<juce::Array<juce::File>>& favouriteFiles,
                           const juce::String& shownName)
 {
+    const auto listing = listForMenu (root, extension);
+
     std::map<juce::String, int> idByPath;
     {
         int id = 0;
-        for (const auto& file : numberedPresets (root, extension))
+        for (const auto& file : numberedPresets (listing))
             idByPath.emplace (file.getFullPathName(), id++);
     }
 
     MenuModel model;
     const auto matchName = shownName.trimCharactersAtEnd ("*");
 
-    auto addEntry = [&] (PresetCategory& category, const juce::File& file, int id)
+    auto addEntry = [&] (PresetCategory& category, const juce::File& file)
     {
+        const auto found = idByPath.find (file.getFullPathName());
+
+        if (found == idByPath.end())
+            return;
+
         const auto name = presetNameOf (file);
         category.entryNames.add (name);
-        category.entryIds.push_back (id);
+        category.entryIds.push_back (found->second);
         category.entryFiles.push_back (file);
 
         if (matchName.isNotEmpty() && name == matchName)
-            model.selectedId = id;
+            model.selectedId = found->second;
     };
 
-    // The folder is listed again below; a file that appeared since the numbering has no id and is
-    // left out rather than shown with a wrong one.
-    auto addNumberedEntry = [&] (PresetCategory& category, const juce::File& file)
+    auto addCategory = [&] (PresetCategory category, const std::vector<juce::File>& files)
     {
-        if (const auto found = idByPath.find (file.getFullPathName()); found != idByPath.end())
-            addEntry (category, file, found->second);
-    };
-
-    auto addFolderCategory = [&] (const juce::File& folder)
-    {
-        PresetCategory category { categoryNameOf (folder), {}, {}, {} };
-
-        for (const auto& file : sortedPresetFiles (folder, extension))
-            addNumberedEntry (category, file);
+        for (const auto& file : files)
+            addEntry (category, file);
 
         if (category.numEntries() > 0)
             model.categories.push_back (std::move (category));
     };
 
+    // A favourite without an id (deeper than the first folder level) is left out.
     if (favouriteFiles.has_value())
+        addCategory ({ favouritesCategoryName, {}, {}, {}, {} }, { favouriteFiles->begin(), favouriteFiles->end() });
+
+    for (const auto& file : listing.rootPresets)
+        addCategory ({ presetNameOf (file), {}, {}, {}, file }, { file });
+
+    // Only the first "User" folder has a row; the other first-level folders follow it.
+    bool userFolderSeen = false;
+
+    for (const auto& [folder, presets] : listing.folders)
     {
-        PresetCategory favourites { favouritesCategoryName, {}, {}, {} };
+        const auto isUser = isUserFolder (folder);
 
-        for (const auto& file : *favouriteFiles)
-            addNumberedEntry (favourites, file);
+        if (isUser && userFolderSeen)
+            continue;
 
-        if (favourites.numEntries() > 0)
-            model.categories.push_back (std::move (favourites));
+        userFolderSeen = userFolderSeen || isUser;
+        addCategory ({ categoryNameOf (folder), {}, {}, {}, folder }, presets);
     }
-
-    for (const auto& file : sortedPresetFiles (root, extension))
-    {
-        PresetCategory single { presetNameOf (file), {}, {}, {} };
-        addNumberedEntry (single, file);
-
-        if (single.numEntries() > 0)
-            model.categories.push_back (std::move (single));
-    }
-
-    const auto folders = sortedSubFolders (root);
-
-    if (const auto user = std::find_if (folders.begin(), folders.end(), isUserFolder); user != folders.end())
-        addFolderCategory (*user);
-
-    for (const auto& folder : folders)
-        if (! isUserFolder (folder))
-            addFolderCategory (folder);
 
     return model;
 }

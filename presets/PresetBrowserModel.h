@@ -14,8 +14,15 @@ struct PresetCategory
     std::vector<int> entryIds;
     std::vector<juce::File> entryFiles;
 
+    // What the row stands for: the folder it lists, or the preset of a root preset's own row; the
+    // empty File for the favourites row. A root preset and a folder may share a name, never this.
+    juce::File source;
+
     // Readers stop at the shortest list, so a category filled by hand never reads past one.
     int numEntries() const;
+
+    // Whether two models show the same row here, wherever it moved.
+    bool isSameRowAs (const PresetCategory& other) const;
 };
 
 // The preset folder as the browser sees it: listings, the flat list that previous and next walk,

@@ -5,6 +5,8 @@
 #include "presets/PresetNames.h"
 #include "presets/ProcessorPresetManager.h"
 
+#include <optional>
+
 namespace
 {
 constexpr int namePollMilliseconds = 500;
@@ -73,15 +75,27 @@ std::vector<juce::File> ModernPresetSelectorWrapper::flatPresetList() const
     return PresetBrowserModel::flatPresetList (presetManager->presetFolder, presetManager->presetExtension);
 }
 
+FavoritesManager* ModernPresetSelectorWrapper::favourites() const
+{
+    return presetManager != nullptr ? presetManager->favoritesManager.get() : nullptr;
+}
+
 void ModernPresetSelectorWrapper::timerCallback()
 {
     const auto displayed = currentDisplayedName();
 
-    if (displayed == polledPresetName)
+    // Another instance, or a hand edit, may have changed the favourites file.
+    const auto* list = favourites();
+    const auto favouritesChanged = list != nullptr && list->getChangeCount() != shownFavouriteChanges;
+
+    if (displayed == polledPresetName && ! favouritesChanged)
         return;
 
     polledPresetName = displayed;
     refresh();
+
+    if (favouritesChanged)
+        refreshOpenMenu();
 
     if (auto handler = onPresetChanged)
         handler();
@@ -91,19 +105,54 @@ void ModernPresetSelectorWrapper::refresh()
 {
     if (presetManager != nullptr)
     {
-        std::optional<juce::Array<juce::File>> favourites;
+        std::optional<juce::Array<juce::File>> favouriteFiles;
+        auto* list = favourites();
 
-        if (auto* list = presetManager->favoritesManager.get())
-            favourites = list->getFavoriteFiles();
+        if (list != nullptr)
+        {
+            shownFavouriteChanges = list->getChangeCount();
+            favouriteFiles = list->getFavoriteFiles();
+        }
 
         const auto displayed = currentDisplayedName();
-        auto model = PresetBrowserModel::buildMenuModel (presetManager->presetFolder, presetManager->presetExtension, favourites, displayed);
+        auto model = PresetBrowserModel::buildMenuModel (presetManager->presetFolder, presetManager->presetExtension, favouriteFiles, displayed);
         selector.categories = std::move (model.categories);
         selector.selectedId = model.selectedId;
         selector.displayText = displayed.isEmpty() ? juce::String ("Init") : displayed;
+
+        shownCurrentFile = getCurrentPresetFile();
+        shownCurrentFavourite = list != nullptr && shownCurrentFile.existsAsFile() && list->isFavorite (shownCurrentFile);
     }
 
     selector.repaint();
+}
+
+void ModernPresetSelectorWrapper::refreshOpenMenu()
+{
+    auto* menu = selector.menu.get();
+
+    if (menu == nullptr || ! menu->isVisible())
+        return;
+
+    std::optional<ModernPresetMenu::Category> openRow;
+
+    if (juce::isPositiveAndBelow (menu->expandedIndex, (int) menu->categories.size()))
+        openRow = menu->categories[(size_t) menu->expandedIndex];
+
+    menu->replaceCategories (selector.categories, selector.selectedId);
+
+    if (! openRow.has_value())
+        return;
+
+    // The open row is found again by what it stands for: "Favorites" appearing or going moves
+    // the rows below it, and a root preset may share its name with a folder.
+    const auto row = std::find_if (menu->categories.begin(), menu->categories.end(),
+                                   [&] (const ModernPresetMenu::Category& category) { return category.isSameRowAs (*openRow); });
+
+    if (row != menu->categories.end())
+        menu->showSubMenu ((int) std::distance (menu->categories.begin(), row));
+    else
+        menu->hideSubMenu();
 }
 
 bool ModernPresetSelectorWrapper::loadFile (const juce::File& file)
@@ -202,18 +251,20 @@ juce::File ModernPresetSelectorWrapper::getCurrentPresetFile() const
     return index >= 0 ? presets[(size_t) index] : juce::File();
 }
 
-void ModernPresetSelectorWrapper::toggleCurrentFavorite()
+bool ModernPresetSelectorWrapper::toggleCurrentFavorite()
 {
-    if (presetManager == nullptr || presetManager->favoritesManager == nullptr)
-        return;
-
+    auto* list = favourites();
     const auto file = getCurrentPresetFile();
 
-    if (! file.existsAsFile())
-        return;
+    if (list == nullptr || ! file.existsAsFile())
+        return false;
 
-    presetManager->favoritesManager->toggleFavorite (file);
+    // The click means the opposite of what the heart showed, even when another instance has
+    // changed the file since.
+    const auto shown = file == shownCurrentFile ? shownCurrentFavourite : list->isFavorite (file);
+    const auto written = list->setFavorite (file, ! shown);
     refresh();
+    return written;
 }
 
 juce::File ModernPresetSelectorWrapper::resolveCategoryFolder (const juce::String& category) const
@@ -284,30 +335,27 @@ void ModernPresetSelectorWrapper::onHeartClicked (const juce::File& clicked)
 {
     // Called from the sub-menu's own mouse event, which refills the sub-menu below: work on a copy.
     const auto file = clicked;
-    auto* favourites = presetManager != nullptr ? presetManager->favoritesManager.get() : nullptr;
+    auto* list = favourites();
 
-    if (favourites == nullptr)
+    if (list == nullptr)
         return;
 
-    favourites->toggleFavorite (file);
+    // The row's heart showed a state; the click sets the opposite, whatever the file says now.
+    auto shown = list->isFavorite (file);
 
-    auto* menu = selector.menu.get();
+    if (auto* menu = selector.menu.get())
+        for (const auto& item : menu->subMenu->getItems())
+            if (item.file == file)
+                shown = item.isFavorite;
 
-    if (menu == nullptr || menu->expandedIndex < 0 || menu->expandedIndex >= (int) menu->categories.size())
-        return;
+    list->setFavorite (file, ! shown);
 
-    // The open category is shown again by name: when "Favorites" appears or goes, the rows below
-    // it move by one.
-    const auto openCategory = menu->categories[(size_t) menu->expandedIndex].name;
-
+    const auto currentWasFavourite = shownCurrentFavourite;
     refresh();
-    menu->replaceCategories (selector.categories, selector.selectedId);
+    refreshOpenMenu();
 
-    const auto row = std::find_if (menu->categories.begin(), menu->categories.end(),
-                                   [&] (const ModernPresetMenu::Category& category) { return category.name == openCategory; });
-
-    if (row != menu->categories.end())
-        menu->showSubMenu ((int) std::distance (menu->categories.begin(), row));
-    else
-        menu->hideSubMenu();
+    // The toolbar's heart shows the current preset, which may be the one just clicked.
+    if (shownCurrentFavourite != currentWasFavourite)
+        if (auto handler = onPresetChanged)
+            handler();
 }

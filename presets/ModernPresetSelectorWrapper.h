@@ -24,7 +24,9 @@ public:
 
     void resized() override;
 
-    // Called after the poll saw the current preset name change.
+    // Called after the poll saw the current preset name change, and whenever what the browser
+    // shows of the favourites changed other than through toggleCurrentFavorite (another instance,
+    // a heart in the menu): the owner's favourite indicator follows it.
     std::function<void()> onPresetChanged;
 
     // The file of the current preset: the one last loaded or saved here while the tree still
@@ -33,7 +35,9 @@ public:
     // current preset or no file of its name.
     juce::File getCurrentPresetFile() const;
 
-    void toggleCurrentFavorite();
+    // Makes the current preset a favourite when the browser last showed it as none, and the other
+    // way round. Returns whether the favourites file was written.
+    bool toggleCurrentFavorite();
 
     // Step from the current preset (see getCurrentPresetFile) through the presets of every
     // folder, wrapping at both ends. A file that does not load is stepped over.
@@ -66,6 +70,8 @@ public:
 
 private:
     void timerCallback() override;
+    FavoritesManager* favourites() const;
+    void refreshOpenMenu();
     void setupHeartClickHandler (FavoritesManager* favourites);
     void onHeartClicked (const juce::File& file);
     bool loadFile (const juce::File& file);
@@ -88,6 +94,12 @@ private:
     // after: it tells two presets of one name apart and follows a file renamed after saving.
     juce::File lastUsedFile;
     juce::String lastUsedName;
+
+    // What the browser last showed of the favourites: the list's change count the model was
+    // built from, and the current preset's heart.
+    int shownFavouriteChanges = -1;
+    juce::File shownCurrentFile;
+    bool shownCurrentFavourite = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernPresetSelectorWrapper)
 };

@@ -1,4 +1,5 @@
 #include "engine/MorvaneAudioProcessor.h"
+#include "presets/FavoritesManager.h"
 #include "presets/ModernPresetSelectorWrapper.h"
 #include "presets/ProcessorPresetManager.h"
 #include "tests/presets/BrowserTestFolders.h"
@@ -96,10 +97,20 @@ struct BrowserController : ::testing::Test
     {
         const auto row = rowNamed (menu, category);
         ASSERT_GE (row, 0) << category;
+        clickEntryInRow (menu, row, entry, onHeart);
+    }
+
+    void clickEntryInRow (ModernPresetMenu& menu, int row, int entry, bool onHeart = false)
+    {
         click (menu, menu.rowBounds (row).getCentre().toFloat(), host);
         auto& list = *menu.subMenu;
         ASSERT_TRUE (pumpUntil ([&] { return list.isVisible() && list.getItems().size() == (size_t) menu.categories[(size_t) row].numEntries(); }));
+        clickShownEntry (list, entry, onHeart);
+    }
 
+    // Clicks an entry of the sub-menu as it is shown now.
+    void clickShownEntry (PresetSubMenu& list, int entry, bool onHeart = false)
+    {
         const auto y = (float) (PresetSubMenu::listMargin + entry * PresetSubMenu::rowHeight + PresetSubMenu::rowHeight / 2);
         click (list, onHeart ? list.heartBox (entry).getCentre() : juce::Point<float> (60.0f, y), host);
     }
@@ -420,6 +431,66 @@ TEST_F (BrowserController, HeartInTheOpenMenuTogglesWithoutLoading)
     EXPECT_FALSE (manager->favoritesManager->isFavorite (root.getChildFile ("Drums/k.qvp")));
     EXPECT_EQ (rowNamed (reopened, "Favorites"), -1);
     EXPECT_EQ (loaded(), "(none)");
+}
+
+TEST_F (BrowserController, HeartsShowAnotherInstancesChangeAndAClickSetsTheOppositeOfWhatWasShown)
+{
+    writeStandardLibrary();
+    makeBrowser();
+    browser->loadNextPreset(); // A
+    ASSERT_TRUE (pumpUntil ([this] { return changedCallbacks == 1; }));
+
+    // The other instance keeps its own favourites list on the same folder.
+    FavoritesManager other (root);
+    const auto a = root.getChildFile ("A.qvp");
+    const auto k = root.getChildFile ("Drums/k.qvp");
+    auto& mine = *manager->favoritesManager;
+
+    // What the toolbar heart shows follows the other instance's change, with the "Favorites" row.
+    ASSERT_TRUE (other.addFavorite (a));
+    ASSERT_TRUE (pumpUntil ([this] { return changedCallbacks == 2; }));
+    EXPECT_TRUE (mine.isFavorite (a));
+    EXPECT_EQ (browser->getSelector().categories[0].name, "Favorites");
+
+    // The heart showed A filled; the other instance takes it away; the click still means "not a
+    // favourite".
+    ASSERT_TRUE (other.removeFavorite (a));
+    browser->toggleCurrentFavorite();
+    EXPECT_FALSE (mine.isFavorite (a));
+
+    // The same in the menu: k shows empty, the other instance adds it, the click keeps it added.
+    auto& menu = openMenu();
+    clickEntry (menu, "Drums", 0);
+    ASSERT_EQ (loaded(), "Drums/k.qvp");
+    auto& reopened = openMenu();
+    ASSERT_TRUE (pumpUntil ([&] { return reopened.subMenu->isVisible(); }));
+    ASSERT_FALSE (reopened.subMenu->getItems()[0].isFavorite);
+    ASSERT_TRUE (other.addFavorite (k));
+    clickShownEntry (*reopened.subMenu, 0, true);
+    EXPECT_TRUE (mine.isFavorite (k));
+
+    // An open sub-menu follows a change made elsewhere.
+    ASSERT_TRUE (other.removeFavorite (k));
+    EXPECT_TRUE (pumpUntil ([&] { return ! reopened.subMenu->getItems()[0].isFavorite; }));
+}
+
+TEST_F (BrowserController, AfterAHeartClickTheSameRowStaysOpenWhenAPresetAndAFolderShareItsName)
+{
+    for (auto* path : { "Drums.qvp", "Drums/k.qvp" })
+        writePreset (path);
+    setCurrent ("");
+    makeBrowser();
+
+    auto& menu = openMenu();
+    ASSERT_EQ (menu.categories.size(), 2u);
+    clickEntryInRow (menu, 1, 0, true);
+
+    ASSERT_EQ (menu.categories.size(), 3u);
+    EXPECT_EQ (menu.categories[0].name, "Favorites");
+    EXPECT_EQ (menu.expandedIndex, 2) << "the folder's row, one further down";
+    ASSERT_EQ (menu.subMenu->getItems().size(), 1u);
+    EXPECT_EQ (menu.subMenu->getItems()[0].file, root.getChildFile ("Drums/k.qvp"));
+    EXPECT_TRUE (menu.subMenu->getItems()[0].isFavorite);
 }
 
 TEST_F (BrowserController, EmptyFolderLeavesEverythingQuiet)

@@ -41,8 +41,9 @@ juce::String presetNameOf (const juce::File& file);
 juce::String categoryNameOf (const juce::File& folder);
 bool isUserFolder (const juce::File& folder);
 
-// Direct children of one folder only, sorted by full path ignoring case, so within one folder
-// "a b.qvp" comes before "a.qvp" (a space sorts before a dot). Hidden entries are included.
+// Direct children of one folder only, sorted by full path ignoring case and then by case, so
+// within one folder "a b.qvp" comes before "a.qvp" (a space sorts before a dot) and "A.qvp"
+// before "a.qvp". Hidden entries are included.
 std::vector<juce::File> sortedPresetFiles (const juce::File& folder, const juce::String& extension);
 std::vector<juce::File> sortedSubFolders (const juce::File& folder);
 

@@ -62,11 +62,19 @@ bool leadsBackToAncestor (const juce::File& subFolder, const juce::File& listedF
     }
 }
 
+// Ignoring case first, then by case, so "A.qvp" and "a.qvp" (or "User" and "user") come in
+// one order whatever order the file system lists them in.
 void sortByPathIgnoringCase (juce::Array<juce::File>& files)
 {
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
     {
-        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+        const auto& pathA = a.getFullPathName();
+        const auto& pathB = b.getFullPathName();
+
+        if (const auto ignoringCase = pathA.compareIgnoreCase (pathB); ignoringCase != 0)
+            return ignoringCase < 0;
+
+        return pathA.compare (pathB) < 0;
     });
 }
 } // namespace
@@ -76,11 +84,15 @@ bool isSafePresetName (const juce::String& name)
     if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
         return false;
 
+    // The favourites file trims every line, so " Warm" would come back as "Warm".
+    if (name.trim() != name)
+        return false;
+
     for (auto character : name)
         if (character < 0x20 || character == 0x7f || juce::String ("/\\:<>\"|?*").containsChar (character))
             return false;
 
-    if (name.endsWithChar ('.') || name.endsWithChar (' '))
+    if (name.endsWithChar ('.'))
         return false;
 
     return ! isWindowsDeviceName (name);
@@ -98,6 +110,7 @@ bool isInsidePresetFolder (const juce::File& target, const juce::File& presetRoo
 bool isWritablePresetTarget (const juce::File& target, const juce::File& presetRoot, const juce::String& extension)
 {
     return isSafePresetName (target.getFileName())
+        && isSafePresetName (target.getFileNameWithoutExtension())
         && hasPresetExtension (target, extension)
         && isInsidePresetFolder (target, presetRoot)
         && ! target.isDirectory();

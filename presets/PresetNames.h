@@ -6,10 +6,10 @@
 // favourites entry) into a file below the preset folder, and by every listing of that folder.
 
 // True when the name can be used as one file name on Windows and Linux alike without naming
-// another folder, a device or a hidden file: not empty, not "." or "..", no leading '~', no '/',
-// '\\', ':', control characters or any of <>"|?*, no trailing dot or space, and not one of the
-// Windows device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9), with or without an extension, in any
-// letter case.
+// another folder, a device or a hidden file, and reads back the same from the favourites file:
+// not empty, not "." or "..", no leading '~', no white space at either end, no '/', '\\', ':',
+// control characters or any of <>"|?*, no trailing dot, and not one of the Windows device names
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9), with or without an extension, in any letter case.
 bool isSafePresetName (const juce::String& name);
 
 // True when the target's parent folder is the preset root or lies below it, judged on the path as
@@ -18,15 +18,16 @@ bool isSafePresetName (const juce::String& name);
 bool isInsidePresetFolder (const juce::File& target, const juce::File& presetRoot);
 
 // True when the target is a place the preset manager may write or delete: a safe file name that
-// ends in the preset extension, inside the preset root.
+// ends in the preset extension after a safe preset name, inside the preset root.
 bool isWritablePresetTarget (const juce::File& target, const juce::File& presetRoot, const juce::String& extension);
 
 // One extension rule for every listing: ".qvp", ".QVP" and ".Qvp" are all presets.
 bool hasPresetExtension (const juce::File& file, const juce::String& extension);
 
 // The direct children of one folder: preset files and sub-folders, each sorted by full path
-// compared case-insensitively. Sub-folders that lead back to one of their own ancestors through a
-// symbolic link are left out, so a recursive walk over the listings always ends.
+// compared case-insensitively, then case-sensitively ("A.qvp" before "a.qvp"), so the order is
+// the same on every file system. Sub-folders that lead back to one of their own ancestors through
+// a symbolic link are left out, so a recursive walk over the listings always ends.
 struct PresetFolderListing
 {
     juce::Array<juce::File> presetFiles;

@@ -338,7 +338,8 @@ TEST_F (BrowserController, SaveRefusesNamesThatLeaveTheCategoryFolder)
 
     for (const auto& c : { Case { "../escape", "User" }, Case { "a/b", "User" }, Case { "a\\b", "User" }, Case { "..", "User" },
                            Case { "/tmp/absolute", "User" }, Case { "~/home", "User" }, Case { "CON", "User" }, Case { "nul.txt", "User" },
-                           Case { "tab\there", "User" }, Case { "", "User" }, Case { "Fine", "../Out" }, Case { "Fine", "/tmp" } })
+                           Case { "tab\there", "User" }, Case { "", "User" }, Case { "Fine", "../Out" }, Case { "Fine", "/tmp" },
+                           Case { " Warm", "User" }, Case { "Warm ", "User" }, Case { " Warm", "" }, Case { "Fine", " User" } })
     {
         EXPECT_FALSE (browser->savePresetAs (c.name, c.category)) << c.name << " in " << c.category;
     }

@@ -5,14 +5,19 @@
 
 TEST (PresetNames, SafeNamesAreOrdinaryFileNamesOnBothSystems)
 {
-    for (auto name : { "Lead", "Warm Tape 2", "a.b", "Console", "COM0", "COM10", "LPT", "NULL", "con-test", "x~", " leading space",
+    for (auto name : { "Lead", "Warm Tape 2", "a.b", "Console", "COM0", "COM10", "LPT", "NULL", "con-test", "x~", "inner  spaces",
                        "W\xc3\xa4rme" })
         EXPECT_TRUE (isSafePresetName (juce::CharPointer_UTF8 (name))) << name;
 
     for (auto name : { "", ".", "..", "~Lead", "a/b", "a\\b", "C:", "a:b", "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "tab\tname",
                        "line\nbreak", "del\x7f", "Lead.", "Lead ", "CON", "con", "Prn", "AUX", "NUL", "COM1", "com9", "LPT1",
-                       "lpt9", "NUL.qvp", "con.txt", "Aux .qvp", "COM3.tar.gz" })
+                       "lpt9", "NUL.qvp", "con.txt", "Aux .qvp", "COM3.tar.gz", " Warm", "  Warm", " ", "Warm  " })
         EXPECT_FALSE (isSafePresetName (name)) << juce::String (name).replace ("\n", "\\n");
+
+    // The favourites file trims its lines: " Warm" would come back as "Warm", another preset.
+    EXPECT_FALSE (isWritablePresetTarget (juce::File ("/p/ Warm.qvp"), juce::File ("/p"), ".qvp"));
+    EXPECT_FALSE (isWritablePresetTarget (juce::File ("/p/Warm .qvp"), juce::File ("/p"), ".qvp"));
+    EXPECT_TRUE (isWritablePresetTarget (juce::File ("/p/Warm.qvp"), juce::File ("/p"), ".qvp"));
 }
 
 TEST (PresetNames, TargetsMustLieBelowTheRoot)
@@ -68,5 +73,28 @@ TEST (PresetNames, ListingSortsIgnoringCaseAndSkipsLinksBackToAncestors)
     walk (root, 0);
     EXPECT_LT (folders, 4 * maxPresetFolderDepth);
 
+    root.deleteRecursively();
+}
+
+TEST (PresetNames, ListingOrderDoesNotDependOnTheFileSystem)
+{
+    // Names that differ only in letter case come in directory order unless the case decides.
+    const auto root = TestSupport::homeFolder().getChildFile ("case-order");
+    root.deleteRecursively();
+    for (auto path : { "ab.qvp", "b.qvp", "aB.qvp", "A.qvp", "B.qvp", "Ab.qvp", "a.qvp", "AB.qvp", "user/u.qvp", "drums/d.qvp",
+                       "User/U.qvp", "Drums/D.qvp" })
+        root.getChildFile (path).create();
+
+    juce::StringArray files, folders;
+    const auto listing = listPresetFolder (root, ".qvp");
+
+    for (const auto& file : listing.presetFiles)
+        files.add (file.getFileName());
+
+    for (const auto& folder : listing.folders)
+        folders.add (folder.getFileName());
+
+    EXPECT_EQ (files.joinIntoString (" "), "A.qvp a.qvp AB.qvp Ab.qvp aB.qvp ab.qvp B.qvp b.qvp");
+    EXPECT_EQ (folders.joinIntoString (" "), "Drums drums User user");
     root.deleteRecursively();
 }

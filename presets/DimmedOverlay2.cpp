@@ -10,8 +10,17 @@ DimmedOverlay2::~DimmedOverlay2() = default;
 void DimmedOverlay2::mouseDown (const juce::MouseEvent&)
 {
     // The handler closes the menu, which retires this overlay: it runs from a copy.
-    if (auto handler = onClick)
-        handler();
+    auto handler = onClick;
+
+    if (handler == nullptr)
+        return;
+
+    juce::Component::SafePointer<DimmedOverlay2> safeThis (this);
+    handlingClick = true;
+    handler();
+
+    if (safeThis != nullptr)
+        handlingClick = false;
 }
 
 void DimmedOverlay2::paint (juce::Graphics& g)

@@ -18,6 +18,12 @@ public:
     std::function<void()> onClick;
     float alpha = 0.6f;
 
+    // True while onClick runs from this overlay's own mouse press: whoever retires the overlay
+    // then must not delete it before that event is over.
+    bool isHandlingClick() const noexcept { return handlingClick; }
+
 private:
+    bool handlingClick = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DimmedOverlay2)
 };

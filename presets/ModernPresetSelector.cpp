@@ -150,9 +150,18 @@ void ModernPresetSelector::retireOverlay()
     if (overlay == nullptr)
         return;
 
-    // The press that closes the menu is often the overlay's own: it leaves the window at once,
-    // and is deleted only after that mouse event has finished with it.
     overlay->onClick = nullptr;
+
+    // Deleted at once: a call left queued would run plug-in code after the window (or the whole
+    // plug-in) is gone.
+    if (! overlay->isHandlingClick())
+    {
+        overlay.reset();
+        return;
+    }
+
+    // Its own press is still running in it: it leaves the window now and is deleted once that
+    // mouse event is over.
     overlay->setVisible (false);
 
     if (auto* parent = overlay->getParentComponent())

@@ -242,6 +242,36 @@ TEST_F (BrowserWindow, ClickOnTheOverlayClosesWithoutAPick)
     EXPECT_EQ (host.getNumChildComponents(), 1);
 }
 
+TEST_F (BrowserWindow, TheOverlayIsDeletedAtOnceUnlessItsOwnClickClosesTheMenu)
+{
+    auto openOverlay = [this]
+    {
+        open();
+        auto* overlay = host.getChildComponent (host.getNumChildComponents() - 1);
+        EXPECT_NE (dynamic_cast<DimmedOverlay2*> (overlay), nullptr);
+        return juce::Component::SafePointer<juce::Component> (overlay);
+    };
+
+    // Its own click is still running in it: it goes once that mouse event is over.
+    auto overlay = openOverlay();
+    click (host, { 20.0f, 300.0f }, host);
+    EXPECT_TRUE (pumpUntil ([&] { return overlay == nullptr; }));
+
+    // Every other way leaves nothing queued behind: a host may unload the plug-in as soon as
+    // its window is closed.
+    overlay = openOverlay();
+    field->closeMenu();
+    EXPECT_EQ (overlay, nullptr) << "closed by the owner";
+
+    overlay = openOverlay();
+    menu().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (overlay, nullptr) << "closed by Escape";
+
+    overlay = openOverlay();
+    field.reset();
+    EXPECT_EQ (overlay, nullptr) << "the field destroyed with its window";
+}
+
 TEST_F (BrowserWindow, EscapeClosesFromEitherLevel)
 {
     for (auto fromSubMenu : { false, true })

@@ -1,6 +1,7 @@
 #include "presets/ModernPresetMenu.h"
 
 #include "presets/FavoritesManager.h"
+#include "presets/PopupKeyboard.h"
 #include "presets/PresetBrowserStyle.h"
 
 namespace
@@ -322,7 +323,7 @@ bool ModernPresetMenu::keyPressed (const juce::KeyPress& key)
     const auto up = key == juce::KeyPress (juce::KeyPress::upKey);
     if (up || key == juce::KeyPress (juce::KeyPress::downKey))
     {
-        const auto step = PresetBrowserStyle::stepRowSelection (selectedIndex, hoveredIndex, count, up);
+        const auto step = PopupKeyboard::stepRowSelection (selectedIndex, hoveredIndex, count, up);
         selectedIndex = step.row;
 
         if (step.moved)

@@ -60,15 +60,4 @@ juce::Path heartPath (float x, float y, float halfWidth, float verticalUnit)
     heart.closeSubPath();
     return heart;
 }
-RowStep stepRowSelection (int selectedRow, int hoveredRow, int numRows, bool up)
-{
-    if (up)
-    {
-        const auto from = selectedRow >= 0 ? selectedRow : juce::jmax (hoveredRow, 0);
-        return from > 0 ? RowStep { from - 1, true } : RowStep { from, false };
-    }
-
-    const auto from = selectedRow >= 0 ? selectedRow : hoveredRow;
-    return from < numRows - 1 ? RowStep { from + 1, true } : RowStep { from, false };
-}
 } // namespace PresetBrowserStyle

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Drawing and keyboard rules shared by the two preset popups.
+// Drawing rules shared by the two preset popups.
 namespace PresetBrowserStyle
 {
 inline const juce::Colour accent { 0xffff9944 };
@@ -23,13 +23,4 @@ void paintGrain (juce::Graphics& g, juce::int64 seed, int dots, float width, flo
 // A heart centred on x with its dip at y: halfWidth to either side, the lower tip at
 // y + 0.9 verticalUnit.
 juce::Path heartPath (float x, float y, float halfWidth, float verticalUnit);
-// Where an up or down arrow moves a popup's keyboard selection: it starts from the selected row,
-// else from the hovered one, and stops at the first and the last row. `moved` tells whether the
-// selection left its row, so the popup scrolls it into view and repaints.
-struct RowStep
-{
-    int row;
-    bool moved;
-};
-RowStep stepRowSelection (int selectedRow, int hoveredRow, int numRows, bool up);
 } // namespace PresetBrowserStyle

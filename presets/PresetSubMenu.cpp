@@ -1,5 +1,6 @@
 #include "presets/PresetSubMenu.h"
 
+#include "presets/PopupKeyboard.h"
 #include "presets/PresetBrowserStyle.h"
 
 namespace
@@ -267,7 +268,7 @@ bool PresetSubMenu::keyPressed (const juce::KeyPress& key)
     const auto up = key == juce::KeyPress (juce::KeyPress::upKey);
     if (up || key == juce::KeyPress (juce::KeyPress::downKey))
     {
-        const auto step = PresetBrowserStyle::stepRowSelection (selectedIndex, hoveredIndex, count, up);
+        const auto step = PopupKeyboard::stepRowSelection (selectedIndex, hoveredIndex, count, up);
         selectedIndex = step.row;
 
         if (step.moved)

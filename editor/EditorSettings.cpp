@@ -1,5 +1,7 @@
 #include "editor/EditorSettings.h"
 
+#include "presets/SafeFileWrite.h"
+
 namespace
 {
 juce::File& testFolder()
@@ -32,4 +34,145 @@ juce::PropertiesFile::Options EditorSettings::storageOptions()
 void EditorSettings::useFolderForTesting (const juce::File& folder)
 {
     testFolder() = folder;
+}
+
+namespace
+{
+juce::PropertiesFile::Options withoutFrameworkSaving (juce::PropertiesFile::Options options)
+{
+    options.doNotSave = true;
+    options.millisecondsBeforeSaving = -1;
+    return options;
+}
+} // namespace
+
+EditorSettings::SettingsFile::SettingsFile (const juce::PropertiesFile::Options& optionsToUse)
+    : juce::PropertiesFile (withoutFrameworkSaving (optionsToUse)),
+      savingOptions (optionsToUse)
+{
+}
+
+EditorSettings::SettingsFile::~SettingsFile()
+{
+    saveTimer.stopTimer();
+    saveIfNeeded();
+}
+
+bool EditorSettings::SettingsFile::saveIfNeeded()
+{
+    const juce::ScopedLock locked (getLock());
+    return ! needsToBeSaved() || save();
+}
+
+bool EditorSettings::SettingsFile::save()
+{
+    const juce::ScopedLock locked (getLock());
+    saveTimer.stopTimer();
+
+    const auto& target = getFile();
+
+    if (savingOptions.doNotSave || target == juce::File() || target.isDirectory() || ! target.getParentDirectory().createDirectory())
+        return false;
+
+    // The framework's XML form: one VALUE per key, a value that is XML itself as a child element.
+    juce::XmlElement document ("PROPERTIES");
+    const auto& values = getAllProperties();
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* element = document.createNewChildElement ("VALUE");
+        element->setAttribute ("name", values.getAllKeys()[i]);
+
+        if (auto child = juce::parseXML (values.getAllValues()[i]))
+            element->addChildElement (child.release());
+        else
+            element->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    juce::MemoryOutputStream bytes;
+    document.writeTo (bytes, {});
+
+    std::unique_ptr<juce::InterProcessLock::ScopedLockType> processLock;
+
+    if (savingOptions.processLock != nullptr)
+    {
+        processLock = std::make_unique<juce::InterProcessLock::ScopedLockType> (*savingOptions.processLock);
+
+        if (! processLock->isLocked())
+            return false;
+    }
+
+    if (! replaceFileContent (target, bytes.getData(), bytes.getDataSize()))
+        return false;
+
+    setNeedsToBeSaved (false);
+    return true;
+}
+
+void EditorSettings::SettingsFile::propertyChanged()
+{
+    juce::PropertiesFile::propertyChanged();
+
+    if (savingOptions.millisecondsBeforeSaving > 0)
+        saveTimer.startTimer (savingOptions.millisecondsBeforeSaving);
+    else if (savingOptions.millisecondsBeforeSaving == 0)
+        saveIfNeeded();
+}
+
+void EditorSettings::Store::setStorageParameters (const juce::PropertiesFile::Options& newOptions)
+{
+    options = newOptions;
+}
+
+void EditorSettings::Store::openFiles()
+{
+    // The framework needs a name to build the files' paths from.
+    jassert (options.applicationName.isNotEmpty());
+
+    if (options.applicationName.isEmpty())
+        return;
+
+    auto fileOptions = options;
+
+    if (userFile == nullptr)
+    {
+        fileOptions.commonToAllUsers = false;
+        userFile = std::make_unique<SettingsFile> (fileOptions);
+    }
+
+    if (commonFile == nullptr)
+    {
+        fileOptions.commonToAllUsers = true;
+        commonFile = std::make_unique<SettingsFile> (fileOptions);
+    }
+
+    userFile->setFallbackPropertySet (commonFile.get());
+}
+
+EditorSettings::SettingsFile* EditorSettings::Store::getUserSettings()
+{
+    if (userFile == nullptr)
+        openFiles();
+
+    return userFile.get();
+}
+
+EditorSettings::SettingsFile* EditorSettings::Store::getCommonSettings (bool returnUserSettingsIfReadOnly)
+{
+    if (commonFile == nullptr)
+        openFiles();
+
+    if (commonFile == nullptr || ! returnUserSettingsIfReadOnly)
+        return commonFile.get();
+
+    if (commonWritable == Writable::unknown)
+        commonWritable = commonFile->save() ? Writable::yes : Writable::no;
+
+    return commonWritable == Writable::yes ? commonFile.get() : userFile.get();
+}
+
+bool EditorSettings::Store::saveIfNeeded()
+{
+    return (userFile == nullptr || userFile->saveIfNeeded())
+        && (commonFile == nullptr || commonFile->saveIfNeeded());
 }

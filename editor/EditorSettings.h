@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 // The user settings file that every instance of the plug-in shares: the window's size ratio and
 // the help-text switch. It is the framework's properties file "Tavorine.settings" for all users
 // of the machine, with the per-user file of the same name as fallback when that one cannot be
@@ -20,4 +22,59 @@ juce::PropertiesFile::Options storageOptions();
 // alike), so tests never touch the machine's or the user's settings. An empty File restores the
 // normal location.
 void useFolderForTesting (const juce::File& folder);
+} // namespace EditorSettings
+
+namespace EditorSettings
+{
+// One settings file, saved only through replaceFileContent. The framework's own save renames its
+// temporary file over the old one even when a write came up short (a size limit, a full quota),
+// which leaves a truncated settings file. So the framework itself is told never to save this file;
+// save and saveIfNeeded here hide its own (reach them through this type, not the base), and a
+// change is saved by this class's timer and at destruction.
+class SettingsFile : public juce::PropertiesFile
+{
+public:
+    explicit SettingsFile (const juce::PropertiesFile::Options& options);
+    ~SettingsFile() override;
+
+    // Written in the framework's XML form; false when nothing was written and the old file stays.
+    bool save();
+    bool saveIfNeeded();
+
+private:
+    void propertyChanged() override;
+
+    juce::PropertiesFile::Options savingOptions;
+    juce::TimedCallback saveTimer { [this] { saveIfNeeded(); } };
+};
+
+// The settings of one window, as the framework's ApplicationProperties keeps them: the file
+// shared by all users, or the per-user file when the shared one cannot be saved (tried once, at
+// the first request). Both are SettingsFiles.
+class Store
+{
+public:
+    Store() = default;
+
+    void setStorageParameters (const juce::PropertiesFile::Options& options);
+
+    SettingsFile* getUserSettings();
+    SettingsFile* getCommonSettings (bool returnUserSettingsIfReadOnly);
+
+    bool saveIfNeeded();
+
+private:
+    void openFiles();
+
+    juce::PropertiesFile::Options options;
+    std::unique_ptr<SettingsFile> commonFile, userFile;
+    enum class Writable
+    {
+        unknown,
+        yes,
+        no
+    } commonWritable = Writable::unknown;
+
+    JUCE_DECLARE_NON_COPYABLE (Store)
+};
 } // namespace EditorSettings

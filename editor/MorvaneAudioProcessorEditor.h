@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AboutDialog.h"
+#include "editor/EditorSettings.h"
 #include "editor/StateHistory.h"
 #include "engine/MorvaneAudioProcessor.h"
 #include "presets/ModernPresetSelectorWrapper.h"
@@ -155,7 +156,7 @@ private:
     InfoButtonLookAndFeel infoLookAndFeel;
     DarkAlertLookAndFeel alertLookAndFeel;
     juce::OwnedArray<TooltipMouseListener> helpListeners;
-    juce::ApplicationProperties appProperties;
+    EditorSettings::Store appProperties;
 
     // Parameter changes that the controls report come in bursts (a radio group switching two
     // toggles, a host restoring a state); they are recorded once, when the burst is over, and

@@ -25,11 +25,22 @@ bool writeAll (juce::FileOutputStream& out, const char* data, size_t numBytes)
 
     return true;
 }
+
+// A hidden sibling with a short name of its own: one built from the target's name could pass the
+// file system's length limit where the target does not, and a leftover one must not end in the
+// preset extension, or listings would show it as a preset.
+juce::File temporarySiblingOf (const juce::File& target)
+{
+    for (;;)
+        if (auto sibling = target.getSiblingFile (".saving-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+            ! sibling.exists())
+            return sibling;
+}
 } // namespace
 
 bool replaceFileContent (const juce::File& target, const void* data, size_t numBytes)
 {
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temporary (target, temporarySiblingOf (target));
     const auto& file = temporary.getFile();
 
     {

@@ -61,3 +61,21 @@ TEST (SafeFileWrite, AShortWriteFailsAndLeavesTheOldFileAlone)
     EXPECT_EQ (file.getSize(), 1000);
     folder.deleteRecursively();
 }
+
+TEST (SafeFileWrite, AnyNameTheFileSystemTakesCanBeWritten)
+{
+    // The temporary file's name must not be longer than the target's: a preset named up to the
+    // file system's limit (255 bytes here) is written, one byte more is refused by the system.
+    const auto folder = freshFolder();
+
+    for (const auto length : { 200, 251 })
+    {
+        const auto file = folder.getChildFile (juce::String::repeatedString ("n", length) + ".qvp");
+        EXPECT_TRUE (replaceFileWithText (file, "preset")) << length;
+        EXPECT_TRUE (file.existsAsFile()) << length;
+    }
+
+    EXPECT_FALSE (replaceFileWithText (folder.getChildFile (juce::String::repeatedString ("n", 252) + ".qvp"), "preset"));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2) << "no temporary file is left";
+    folder.deleteRecursively();
+}

@@ -71,6 +71,9 @@ bool FavoritesManager::read() const
 
     // A file that exists but cannot be read keeps the list as it is: reading it as empty would
     // let the next change overwrite every favourite.
+    if (! isReadableFileOfAtMost (favoritesFile, maxPresetFileBytes))
+        return false;
+
     juce::FileInputStream in (favoritesFile);
 
     if (! in.openedOk())

@@ -3,6 +3,7 @@
 #if ! JUCE_WINDOWS
  #include <climits>
  #include <cstdlib>
+ #include <sys/stat.h>
 #endif
 
 namespace
@@ -144,4 +145,14 @@ PresetFolderListing listPresetFolder (const juce::File& folder, const juce::Stri
     sortByPathIgnoringCase (listing.presetFiles);
     sortByPathIgnoringCase (listing.folders);
     return listing;
+}
+
+bool isReadableFileOfAtMost (const juce::File& file, juce::int64 maxBytes)
+{
+   #if JUCE_WINDOWS
+    return file.existsAsFile() && file.getSize() <= maxBytes;
+   #else
+    struct stat info {};
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxBytes;
+   #endif
 }

@@ -36,5 +36,13 @@ struct PresetFolderListing
 
 PresetFolderListing listPresetFolder (const juce::File& folder, const juce::String& extension);
 
+// Preset files and "Favorites.txt" are a few kilobytes; a file far larger is not read.
+inline constexpr juce::int64 maxPresetFileBytes = 1 << 20;
+
+// True when the file is an ordinary file (links followed) of at most maxBytes. Anything else named
+// like a preset (a pipe, a device, a huge file) would block the message thread or fill the memory
+// when read.
+bool isReadableFileOfAtMost (const juce::File& file, juce::int64 maxBytes);
+
 // How deep any recursive walk below the preset root goes; deeper folders are not listed.
 inline constexpr int maxPresetFolderDepth = 16;

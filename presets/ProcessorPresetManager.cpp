@@ -123,6 +123,9 @@ bool ProcessorPresetManager::loadPreset (const juce::File& file, PresetBox* box)
        #endif
     }
 
+    if (! isReadableFileOfAtMost (source, maxPresetFileBytes))
+        return false;
+
     bool loaded = false;
 
     if (auto xml = juce::XmlDocument::parse (source.loadFileAsString()))

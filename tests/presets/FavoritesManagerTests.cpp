@@ -2,6 +2,8 @@
 #include "tests/presets/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -174,4 +176,15 @@ TEST_F (FavoritesTest, ReadersSeeAnotherInstancesChangesAtOnce)
     favoritesFile().deleteFile();
     EXPECT_FALSE (mine.isFavorite (preset ("A.qvp")));
     EXPECT_TRUE (mine.getFavoriteFiles().isEmpty());
+}
+
+TEST_F (FavoritesTest, APipeInPlaceOfTheFileIsNeitherReadNorOverwritten)
+{
+    // Opening a pipe waits for a writer that never comes.
+    ASSERT_EQ (mkfifo (favoritesFile().getFullPathName().toRawUTF8(), 0600), 0);
+    FavoritesManager favorites (root);
+
+    EXPECT_FALSE (favorites.isFavorite (preset ("A.qvp")));
+    EXPECT_FALSE (favorites.addFavorite (preset ("A.qvp")));
+    EXPECT_FALSE (favoritesFile().existsAsFile() && favoritesFile().getSize() > 0);
 }

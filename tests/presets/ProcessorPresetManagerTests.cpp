@@ -3,6 +3,9 @@
 #include "presets/PresetBox.h"
 #include "tests/presets/FileSizeLimit.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 juce::String xmlHeader() { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"; }
@@ -274,6 +277,26 @@ TEST_F (PresetTest, LoadAcceptsPresetsAndChangesNothingForAnythingElse)
         {
             EXPECT_TRUE (state().isEquivalentTo (before)) << "a refused file changes nothing at all";
         }
+    }
+}
+
+TEST_F (PresetTest, LoadReadsNeitherPipesNorFilesFarLargerThanAnyPreset)
+{
+    auto& presets = makeManager();
+    const auto before = state().createCopy();
+
+    // Opening a pipe waits for a writer that never comes; reading a huge file fills the memory.
+    const auto pipe = root.getChildFile ("Pipe.qvp");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto huge = root.getChildFile ("Huge.qvp");
+    huge.create();
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), (off_t) 3 << 30), 0);
+
+    for (const auto& file : { pipe, huge })
+    {
+        EXPECT_FALSE (presets.loadPreset (file)) << file.getFileName();
+        EXPECT_TRUE (state().isEquivalentTo (before));
     }
 }
 

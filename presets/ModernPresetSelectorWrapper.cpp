@@ -30,11 +30,7 @@ ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager
             refresh();
     };
 
-    selector.onMenuCreated = [this]
-    {
-        if (presetManager != nullptr)
-            setupHeartClickHandler (presetManager->favoritesManager.get());
-    };
+    selector.onMenuCreated = [this] { setupHeartClickHandler (favourites()); };
 
     refresh();
     startTimer (namePollMilliseconds);
@@ -320,12 +316,12 @@ void ModernPresetSelectorWrapper::deleteCurrentPreset()
     refresh();
 }
 
-void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* favourites)
+void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* list)
 {
-    if (favourites == nullptr || selector.menu == nullptr)
+    if (list == nullptr || selector.menu == nullptr)
         return;
 
-    selector.menu->favoritesManager = favourites;
+    selector.menu->favoritesManager = list;
 
     if (selector.menu->subMenu != nullptr)
         selector.menu->subMenu->onHeartClicked = [this] (const juce::File& file) { onHeartClicked (file); };
@@ -341,12 +337,9 @@ void ModernPresetSelectorWrapper::onHeartClicked (const juce::File& clicked)
         return;
 
     // The row's heart showed a state; the click sets the opposite, whatever the file says now.
-    auto shown = list->isFavorite (file);
-
-    if (auto* menu = selector.menu.get())
-        for (const auto& item : menu->subMenu->getItems())
-            if (item.file == file)
-                shown = item.isFavorite;
+    const auto& rows = selector.menu != nullptr ? selector.menu->subMenu->getItems() : std::vector<PresetSubMenu::MenuItem> {};
+    const auto row = std::find_if (rows.begin(), rows.end(), [&] (const PresetSubMenu::MenuItem& item) { return item.file == file; });
+    const auto shown = row != rows.end() ? row->isFavorite : list->isFavorite (file);
 
     list->setFavorite (file, ! shown);
 

@@ -72,7 +72,7 @@ private:
     void timerCallback() override;
     FavoritesManager* favourites() const;
     void refreshOpenMenu();
-    void setupHeartClickHandler (FavoritesManager* favourites);
+    void setupHeartClickHandler (FavoritesManager* list);
     void onHeartClicked (const juce::File& file);
     bool loadFile (const juce::File& file);
     void rememberUsedFile (const juce::File& file);

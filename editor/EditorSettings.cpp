@@ -2,15 +2,6 @@
 
 #include "presets/SafeFileWrite.h"
 
-namespace
-{
-juce::File& testFolder()
-{
-    static juce::File folder;
-    return folder;
-}
-} // namespace
-
 juce::PropertiesFile::Options EditorSettings::storageOptions()
 {
     juce::PropertiesFile::Options options;
@@ -24,16 +15,14 @@ juce::PropertiesFile::Options EditorSettings::storageOptions()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
 
-    // The framework takes an absolute folder name as the whole folder.
-    if (testFolder() != juce::File())
-        options.folderName = testFolder().getFullPathName();
+    // The framework takes an absolute folder name as the whole folder, for the shared file and
+    // the per-user one alike.
+    const auto folder = juce::SystemStats::getEnvironmentVariable (folderVariable, {});
+
+    if (juce::File::isAbsolutePath (folder))
+        options.folderName = folder;
 
     return options;
-}
-
-void EditorSettings::useFolderForTesting (const juce::File& folder)
-{
-    testFolder() = folder;
 }
 
 namespace

@@ -13,15 +13,15 @@ namespace EditorSettings
 inline constexpr const char* sizeRatioKey = "sizeRatio";
 inline constexpr const char* tooltipsEnabledKey = "tooltipsEnabled";
 
+// An absolute folder named in this environment variable holds the settings file instead of the
+// machine's shared folder and the user's: test runs keep their own settings there, and so does
+// anyone who wants the plug-in's settings elsewhere.
+inline constexpr const char* folderVariable = "TAVORINE_SETTINGS_FOLDER";
+
 // The framework waits this long after a change before it writes the file by itself.
 inline constexpr int millisecondsBeforeSaving = 3000;
 
 juce::PropertiesFile::Options storageOptions();
-
-// Keeps every settings file of this process in the given folder (shared and per-user file
-// alike), so tests never touch the machine's or the user's settings. An empty File restores the
-// normal location.
-void useFolderForTesting (const juce::File& folder);
 } // namespace EditorSettings
 
 namespace EditorSettings

@@ -12,26 +12,12 @@
 
 namespace EditorTesting
 {
-// Every window test keeps the settings in a folder of its own below the test HOME, so neither
-// the machine's shared file nor the user's is read or written, and one test's size or help-text
+// Every window test keeps the settings in a folder of its own, so one test's size or help-text
 // switch does not leak into the next.
 class SettingsFolder
 {
 public:
-    SettingsFolder()
-        : folder (TestSupport::homeFolder().getChildFile ("settings-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
-    {
-        folder.createDirectory();
-        EditorSettings::useFolderForTesting (folder);
-    }
-
-    ~SettingsFolder()
-    {
-        EditorSettings::useFolderForTesting ({});
-        folder.deleteRecursively();
-    }
-
-    juce::File file() const { return folder.getChildFile ("Tavorine.settings"); }
+    juce::File file() const { return scoped.getFile(); }
 
     // Writes a settings file as a previous session would have left it.
     void write (const juce::String& key, const juce::var& value) const
@@ -41,7 +27,8 @@ public:
         settings.save();
     }
 
-    juce::File folder;
+private:
+    TestSupport::ScopedSettingsFolder scoped;
 };
 
 // Desktop windows, dialogs and real mouse input need an X server (the tests run under xvfb-run).

@@ -27,37 +27,6 @@ void typeText (const juce::String& text);
 void selectAll();
 } // namespace XScreen
 
-// The plug-in keeps its size and help-text switch in the machine's shared settings file. The
-// test leaves that file as it found it.
-class SharedSettingsKeeper
-{
-public:
-    SharedSettingsKeeper()
-    {
-        existed = file.existsAsFile();
-        folderExisted = file.getParentDirectory().isDirectory();
-
-        if (existed)
-            file.loadFileAsData (content);
-    }
-
-    ~SharedSettingsKeeper()
-    {
-        if (existed)
-            file.replaceWithData (content.getData(), content.getSize());
-        else
-            file.deleteFile();
-
-        if (! folderExisted)
-            file.getParentDirectory().deleteRecursively();
-    }
-
-private:
-    const juce::File file { "/var/.Tavorine/Tavorine.settings" };
-    bool existed = false, folderExisted = false;
-    juce::MemoryBlock content;
-};
-
 constexpr int designWidth = 967;
 constexpr int designHeight = 502;
 constexpr int topBar = 62;
@@ -180,7 +149,7 @@ protected:
         return editor->getScreenPosition() + juce::Point<int> ((int) (designX * ratio), (int) (designY * ratio));
     }
 
-    SharedSettingsKeeper keeper;
+    TestSupport::ScopedSettingsFolder settings;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
@@ -246,6 +215,28 @@ TEST_F (EditorInHost, looksRightAtEveryWidthWithPowerOnAndOff)
     const auto downscaled = litShots[1450].rescaled (designWidth, designHeight, juce::Graphics::highResamplingQuality);
     const auto difference = meanDifference (downscaled.convertedToFormat (juce::Image::RGB), litShots[967]);
     EXPECT_LT (difference, 8.0f) << "the 1450 window is the 967 one, larger";
+}
+
+// The plug-in under test keeps its settings where the test says, never in the machine's shared
+// file or the user's.
+TEST_F (EditorInHost, keepsItsSettingsInTheFolderTheTestGivesIt)
+{
+    const auto file = settings.getFile();
+    {
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile stored (file, options);
+        stored.setValue ("sizeRatio", 1.0);
+        ASSERT_TRUE (stored.save());
+    }
+
+    openEditor();
+    EXPECT_EQ (editor->getWidth(), 967) << "the size stored in the test's folder";
+    resizeTo (241);
+    closeEditor();
+
+    juce::PropertiesFile::Options options;
+    juce::PropertiesFile stored (file, options);
+    EXPECT_FLOAT_EQ ((float) stored.getDoubleValue ("sizeRatio"), 241.0f / 967.0f);
 }
 
 TEST_F (EditorInHost, aClickOnTheVeilSwitchesPowerBackOn)

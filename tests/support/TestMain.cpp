@@ -1,6 +1,9 @@
-// The main of every test program. Before anything else it points HOME at a fresh temporary
-// folder, so no test reads or writes the real user's presets or settings, and it starts the
+// The main of every test program. Before anything else it points HOME and the plug-in's settings
+// folder at a fresh temporary folder, so no test reads or writes the real user's presets or the
+// machine's or the user's settings, and it starts the
 // framework's message manager on the main thread. Like a host, it carries on after X errors.
+#include "editor/EditorSettings.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -35,6 +38,13 @@ int main (int argc, char** argv)
         return 1;
     setenv ("HOME", pattern.c_str(), 1);
     unsetenv ("XDG_CONFIG_HOME");
+
+    // The plug-in's settings file (window size, help-text switch) is shared by every user of the
+    // machine; the plug-in keeps it in the folder this names instead, the built bundle that the
+    // host tests load included.
+    const auto settings = std::filesystem::path (pattern) / "settings";
+    std::filesystem::create_directory (settings);
+    setenv (EditorSettings::folderVariable, settings.c_str(), 1);
 
     ::testing::InitGoogleTest (&argc, argv);
     carryOnAfterXErrors();

@@ -1,5 +1,9 @@
 #include "tests/support/TestSupport.h"
 
+#include "editor/EditorSettings.h"
+
+#include <cstdlib>
+
 namespace TestSupport
 {
 void pumpMessages (int milliseconds)
@@ -43,5 +47,19 @@ juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> po
 juce::File homeFolder()
 {
     return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+}
+
+ScopedSettingsFolder::ScopedSettingsFolder()
+    : previous (juce::SystemStats::getEnvironmentVariable (EditorSettings::folderVariable, {})),
+      folder (homeFolder().getChildFile ("settings-folders").getNonexistentChildFile ("settings", {}, false))
+{
+    folder.createDirectory();
+    setenv (EditorSettings::folderVariable, folder.getFullPathName().toRawUTF8(), 1);
+}
+
+ScopedSettingsFolder::~ScopedSettingsFolder()
+{
+    setenv (EditorSettings::folderVariable, previous.toRawUTF8(), 1);
+    folder.deleteRecursively();
 }
 } // namespace TestSupport

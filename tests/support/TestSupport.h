@@ -21,4 +21,23 @@ juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> po
 // The temporary folder that HOME points at for this test program; the framework's user folders
 // (settings, preset folder) live below it.
 juce::File homeFolder();
+
+// A fresh folder for the plug-in's settings file while it lives (the test main already keeps
+// them out of the machine's and the user's folders; this keeps one test's window size or
+// help-text switch from reaching the next). Plug-ins loaded from the built bundle see it too.
+class ScopedSettingsFolder
+{
+public:
+    ScopedSettingsFolder();
+    ~ScopedSettingsFolder();
+
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::File getFile() const { return folder.getChildFile ("Tavorine.settings"); }
+
+private:
+    const juce::String previous;
+    const juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedSettingsFolder)
+};
 } // namespace TestSupport

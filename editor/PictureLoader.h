@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// Brings embedded pictures into the framework's image cache without holding up the window. The
+// film strips are large (over 100 MB of pixels together) and take a good part of a second to
+// decode one after the other; a window shows its face at once and lets each control appear as
+// its strip arrives. Pictures already in the cache cost nothing: no thread is started for them.
+//
+// The cache keys a picture by the address of its embedded data, as getFromMemory does, so
+// whatever asks the cache for it afterwards (a look, a meter) finds it decoded.
+class PictureLoader : private juce::AsyncUpdater
+{
+public:
+    struct Picture
+    {
+        const char* data;
+        int size;
+    };
+
+    // onReady runs on the message thread once for each requested picture that was not cached.
+    explicit PictureLoader (std::function<void (const Picture&)> onReady);
+
+    // Waits for a decode that is running (it cannot be stopped halfway) and drops those not
+    // started; pictures decoded by then go into the cache for the next window.
+    ~PictureLoader() override;
+
+    static bool isCached (const Picture&);
+
+    // Decodes the pictures that are not cached on background threads, the first ones first.
+    void load (const std::vector<Picture>& pictures);
+
+    // Whether requested pictures are still on their way, and how many threads decode them.
+    bool isLoading() const;
+    int getNumDecodingThreads() const noexcept { return decoders != nullptr ? decoders->getNumThreads() : 0; }
+
+private:
+    void handleAsyncUpdate() override;
+    void moveDecodedIntoCache (bool report);
+
+    std::function<void (const Picture&)> onReady;
+    std::unique_ptr<juce::ThreadPool> decoders;
+
+    mutable std::mutex lock;
+    std::vector<std::pair<Picture, juce::Image>> decoded;
+    int outstanding = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PictureLoader)
+};

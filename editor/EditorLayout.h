@@ -28,10 +28,34 @@ float ratioForWidth (int width);
 // otherwise clamped to the window's size limits.
 double usableRatio (double storedRatio);
 
-// The window size for a usable ratio. The width is the rounded product, so a window reopens at
-// the width it was stored with although the ratio was stored in single precision; the height
-// follows the width through the design aspect ratio.
+// What becomes of a window size when a host checks it with the plug-in before showing it. The
+// VST3 client answers in single precision, within the size limits: a window wider than the
+// design proportions takes its width from its height, any other its height from its width, both
+// rounded. So 725 x 376 becomes 724 x 376 (376 x 967 / 502 = 724.3), while 724 x 376 stays.
+juce::Point<int> settledSize (juce::Point<int> size);
+
+// The window size for a usable ratio: the rounded product for the width, so a window reopens at
+// the width it was stored with although the ratio was stored in single precision, and the height
+// through the design aspect ratio; then settled, so that a host shows the size the window asked
+// for and the window stores the ratio it shows. Three quarters of the design size opens at
+// 724 x 376.
 juce::Point<int> windowSizeFor (double ratio);
+
+// Where the design space lies in a window of any size. A window of the design's proportions (to
+// a pixel) within the size limits is all design space, scaled by its width. In any other, as a
+// host that ignores the limits and the aspect ratio may make it, the design space takes the
+// widest window of the design's proportions that fits, within the size limits, centred; the rest
+// of the window is background.
+struct Content
+{
+    float ratio;
+    juce::Rectangle<int> area;
+
+    // Design units to window pixels.
+    juce::AffineTransform transform() const;
+};
+
+Content contentFor (int width, int height);
 
 // The top bar and the picture below it, in window pixels.
 int topBarHeightFor (float ratio);

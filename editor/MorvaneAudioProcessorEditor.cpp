@@ -3,15 +3,16 @@
 #include "BinaryData.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
+#include "editor/PictureLoader.h"
 #include "editor/StatusLine.h"
+#include "editor/UndoRecorder.h"
 #include "engine/ParameterIds.h"
 #include "presets/FavoritesManager.h"
 #include "presets/PresetNames.h"
 #include "presets/ProcessorPresetManager.h"
 
-#include <thread>
+#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -23,243 +24,233 @@ constexpr int machineTypeRadioGroup = 42;
 constexpr int powerPollHz = 30;
 constexpr int tooltipDelayMilliseconds = 100;
 constexpr int valueBubbleTimeoutMilliseconds = 2000;
+// Decoded pictures stay cached this long after the window closes, so it reopens without
+// decoding its film strips again.
 constexpr int imageCacheMilliseconds = 10 * 60 * 1000;
 
-juce::Array<juce::AudioProcessorParameter*> parametersOf (MorvaneAudioProcessor& processor, std::initializer_list<const char*> ids)
+using Picture = PictureLoader::Picture;
+
+const Picture leftNeedleStrip { BinaryData::VU1_x76_png, BinaryData::VU1_x76_pngSize };
+const Picture rightNeedleStrip { BinaryData::VU2_x76_png, BinaryData::VU2_x76_pngSize };
+
+// Stands in for a knob's look until its film strip is decoded: the knob is there (it takes drags
+// and shows its help text) but draws nothing over the face yet.
+class BlankKnobLook : public juce::LookAndFeel_V4
 {
-    juce::Array<juce::AudioProcessorParameter*> parameters;
+public:
+    void drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
+};
 
-    for (auto* id : ids)
-        if (auto* parameter = processor.getValueTreeState().getParameter (id))
-            parameters.add (parameter);
-
-    return parameters;
-}
-
-// The parameters of the controls that report changes by click or change notification.
-juce::Array<juce::AudioProcessorParameter*> switchParameters (MorvaneAudioProcessor& processor)
+template <typename Look>
+std::unique_ptr<juce::LookAndFeel> makeLook()
 {
-    return parametersOf (processor, { ParameterIds::speed, ParameterIds::gainLock, ParameterIds::power, ParameterIds::typeA,
-                                      ParameterIds::typeB, ParameterIds::typeC, ParameterIds::typeD, ParameterIds::typeE,
-                                      ParameterIds::typeF, ParameterIds::oversampling });
-}
-
-juce::Array<juce::AudioProcessorParameter*> machineTypeParameters (MorvaneAudioProcessor& processor)
-{
-    return parametersOf (processor, { ParameterIds::typeA, ParameterIds::typeB, ParameterIds::typeC, ParameterIds::typeD,
-                                      ParameterIds::typeE, ParameterIds::typeF });
+    return std::make_unique<Look>();
 }
 
 juce::Image imageFromCache (const char* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
 }
-
-// Decodes every picture of the window into the framework's image cache, side by side on as many
-// threads, and returns the background. The film strips are large (over 100 MB of pixels all
-// together), and decoding them one after the other, as the skin's constructors would, makes the
-// first opening slow; later openings find them in the cache.
-juce::Image decodeWindowImages()
-{
-    struct Resource
-    {
-        const char* data;
-        int size;
-    };
-
-    const Resource resources[] = {
-        { BinaryData::VU1_x76_png, BinaryData::VU1_x76_pngSize },
-        { BinaryData::VU2_x76_png, BinaryData::VU2_x76_pngSize },
-        { BinaryData::Input_129_png, BinaryData::Input_129_pngSize },
-        { BinaryData::Output_129_png, BinaryData::Output_129_pngSize },
-        { BinaryData::Bias_x129_png, BinaryData::Bias_x129_pngSize },
-        { BinaryData::Comp_x129_png, BinaryData::Comp_x129_pngSize },
-        { BinaryData::LowPass_x129_png, BinaryData::LowPass_x129_pngSize },
-        { BinaryData::HighPass_x129_png, BinaryData::HighPass_x129_pngSize },
-        { BinaryData::Crosswalk_x129_png, BinaryData::Crosswalk_x129_pngSize },
-    };
-
-    // The first picture goes in on this thread: it creates the cache and starts the cache's
-    // timer, which the decoding threads must not race to start.
-    imageFromCache (BinaryData::Power_png, BinaryData::Power_pngSize);
-
-    std::vector<std::thread> decoders;
-    decoders.reserve (std::size (resources));
-
-    for (const auto& resource : resources)
-        decoders.emplace_back ([resource] { imageFromCache (resource.data, resource.size); });
-
-    auto background = imageFromCache (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
-
-    for (auto& decoder : decoders)
-        decoder.join();
-
-    return background;
-}
 } // namespace
 
 //==============================================================================
-// Shows a control's help text in the status line while the pointer is over that control.
+// Everything the window knows about one knob.
+struct MorvaneAudioProcessorEditor::KnobDescription
+{
+    const char* parameterId;
+    const char* helpText;
+    const juce::Rectangle<int>& bounds;
+    int textBoxWidth, textBoxHeight;
+    const char* suffix;
+    double doubleClickValue;
+    // The film strip the knob's look draws, so that it can be decoded before the look asks.
+    Picture strip;
+    std::unique_ptr<juce::LookAndFeel> (*makeLook)();
+};
+
+const std::array<MorvaneAudioProcessorEditor::KnobDescription, 7>& MorvaneAudioProcessorEditor::knobDescriptions()
+{
+    namespace Bounds = EditorLayout::Bounds;
+    namespace HelpTexts = StatusLine::HelpTexts;
+
+    // The double-click values: bias goes to the top of its 0 to 0.5 range (a value outside the
+    // range would be ignored), comp and crosstalk to their maximum, the high-pass filter fully
+    // open, the rest to their defaults.
+    static const std::array<KnobDescription, 7> knobs { {
+        { ParameterIds::bias, HelpTexts::bias, Bounds::bias, 160, 15, "", 0.5,
+          { BinaryData::Bias_x129_png, BinaryData::Bias_x129_pngSize }, makeLook<CustomLookAndFeel> },
+        { ParameterIds::comp, HelpTexts::comp, Bounds::comp, 160, 15, "", 1.0,
+          { BinaryData::Comp_x129_png, BinaryData::Comp_x129_pngSize }, makeLook<CustomLookAndFeel2> },
+        { ParameterIds::crosstalk, HelpTexts::crosstalk, Bounds::crosstalk, 160, 15, "", 1.0,
+          { BinaryData::Crosswalk_x129_png, BinaryData::Crosswalk_x129_pngSize }, makeLook<CustomLookAndFeel2b> },
+        { ParameterIds::lowPass, HelpTexts::lowPass, Bounds::lowPass, 100, 100, " Hz", 20000.0,
+          { BinaryData::LowPass_x129_png, BinaryData::LowPass_x129_pngSize }, makeLook<CustomLookAndFeel2c> },
+        { ParameterIds::highPass, HelpTexts::highPass, Bounds::highPass, 100, 100, " Hz", 20000.0,
+          { BinaryData::HighPass_x129_png, BinaryData::HighPass_x129_pngSize }, makeLook<CustomLookAndFeel2d> },
+        { ParameterIds::inputGain, HelpTexts::inputGain, Bounds::inputGain, 100, 100, " dB", 0.0,
+          { BinaryData::Input_129_png, BinaryData::Input_129_pngSize }, makeLook<CustomLookAndFeel3a> },
+        { ParameterIds::outputGain, HelpTexts::outputGain, Bounds::outputGain, 100, 100, " dB", 0.0,
+          { BinaryData::Output_129_png, BinaryData::Output_129_pngSize }, makeLook<CustomLookAndFeel3b> },
+    } };
+
+    return knobs;
+}
+
+std::vector<MorvaneAudioProcessorEditor::Placement> MorvaneAudioProcessorEditor::placements()
+{
+    namespace Bounds = EditorLayout::Bounds;
+    namespace HelpTexts = StatusLine::HelpTexts;
+
+    std::vector<Placement> all {
+        { &logoButton, Bounds::logo, HelpTexts::logo },
+        { &topBarMeter, Bounds::topBarMeter, nullptr },
+        { &undoButton, Bounds::undo, HelpTexts::undo },
+        { &redoButton, Bounds::redo, HelpTexts::redo },
+        { &heartButton, Bounds::heart, HelpTexts::favourite },
+        { presetBrowser.get(), Bounds::presetBrowser, nullptr },
+        { &prevButton, Bounds::previous, HelpTexts::previous },
+        { &nextButton, Bounds::next, HelpTexts::next },
+        { &saveButton, Bounds::save, HelpTexts::save },
+        { &deleteButton, Bounds::remove, HelpTexts::remove },
+        { &buttonA, Bounds::slotA, HelpTexts::slotA },
+        { &buttonB, Bounds::slotB, HelpTexts::slotB },
+        { &oversamplingBox, Bounds::oversampling, HelpTexts::oversampling },
+    };
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+        all.push_back ({ &knobs[i].slider, knobDescriptions()[i].bounds, knobDescriptions()[i].helpText });
+
+    Retrotogglebutton* const types[] = { &typeAButton, &typeBButton, &typeCButton, &typeDButton, &typeEButton, &typeFButton };
+
+    for (size_t i = 0; i < std::size (types); ++i)
+        all.push_back ({ types[i], Bounds::types[i], HelpTexts::types[i] });
+
+    all.insert (all.end(), { { &speedButton, Bounds::speed, HelpTexts::speed },
+                             { &gainlockButton, Bounds::gainLock, HelpTexts::gainLock },
+                             { &powerButton, Bounds::power, HelpTexts::power },
+                             { &vuMeterArea, Bounds::vuMeter, nullptr },
+                             { &infoButton, Bounds::info, nullptr },
+                             { &bypassButton, Bounds::bypass, HelpTexts::bypass } });
+    return all;
+}
+
+//==============================================================================
+// Shows a control's help text in the status line while the pointer is over that control or any
+// part of it (the oversampling box's text is a part of its own). It leaves its control when it
+// goes.
 class MorvaneAudioProcessorEditor::TooltipMouseListener : public juce::MouseListener
 {
 public:
-    TooltipMouseListener (MorvaneAudioProcessorEditor& editorToUse, const juce::String& text)
-        : editor (&editorToUse), helpText (text)
+    TooltipMouseListener (MorvaneAudioProcessorEditor& editorToUse, juce::Component& controlToWatch, const juce::String& text)
+        : editor (editorToUse), control (&controlToWatch), helpText (text)
     {
+        control->addMouseListener (this, true);
     }
 
-    ~TooltipMouseListener() override = default;
+    ~TooltipMouseListener() override
+    {
+        if (control != nullptr)
+            control->removeMouseListener (this);
+    }
 
-    void mouseEnter (const juce::MouseEvent&) override { editor->updateStatusLabel (helpText); }
-    void mouseExit (const juce::MouseEvent&) override { editor->updateStatusLabel ({}); }
+    void mouseEnter (const juce::MouseEvent&) override { editor.updateStatusLabel (helpText); }
+    void mouseExit (const juce::MouseEvent&) override { editor.updateStatusLabel ({}); }
 
 private:
-    MorvaneAudioProcessorEditor* editor;
+    MorvaneAudioProcessorEditor& editor;
+    juce::Component::SafePointer<juce::Component> control;
     juce::String helpText;
 };
 
-// Turns the change notifications of the switches, the machine types and the oversampling box into
-// undo steps. The controls report every change of their parameters, whoever made it; only a
-// change the user made through a control is a step. Those are the ones the framework's
-// attachments send as a complete change gesture. The notifications of one burst (a radio group
-// switching two toggles, a host restoring a whole state) are handled once, when the burst is
-// over: a burst with a user's gesture becomes one step, any other becomes the new point of
-// comparison, so an undo never takes back what the host did.
-class MorvaneAudioProcessorEditor::GestureRecorder : private juce::AsyncUpdater,
-                                                     private juce::AudioProcessorParameter::Listener
+// The framework's constraints (aspect ratio, size limits) for the resize corner, with one more
+// step: the size is settled as a host would settle it, so the window reopens at the size the
+// user left it at.
+class MorvaneAudioProcessorEditor::SizeConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
-    GestureRecorder (MorvaneAudioProcessorEditor& editorToUse, juce::Array<juce::AudioProcessorParameter*> parametersToWatch,
-                     juce::Array<juce::AudioProcessorParameter*> radioGroupParameters)
-        : editor (editorToUse), parameters (std::move (parametersToWatch)), radioGroup (std::move (radioGroupParameters))
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                      bool stretchingTop, bool stretchingLeft, bool stretchingBottom, bool stretchingRight) override
     {
-        for (auto* parameter : parameters)
-            parameter->addListener (this);
-    }
+        juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft,
+                                                       stretchingBottom, stretchingRight);
 
-    ~GestureRecorder() override
-    {
-        for (auto* parameter : parameters)
-            parameter->removeListener (this);
+        const auto settled = EditorLayout::settledSize ({ bounds.getWidth(), bounds.getHeight() });
 
-        cancelPendingUpdate();
-    }
-
-    void controlChanged() { triggerAsyncUpdate(); }
-
-    void cancel()
-    {
-        cancelPendingUpdate();
-        userGestureEnded = false;
-    }
-
-private:
-    void parameterValueChanged (int, float) override {}
-
-    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override
-    {
-        // Gestures come from the window's own controls, on the message thread.
-        if (gestureIsStarting || ! juce::MessageManager::existsAndIsCurrentThread() || editor.applyingState)
-            return;
-
-        // Nobody can switch a machine type off by clicking it. A type switched off is the radio
-        // group making way for another one, which the user's click (then reported as well) or
-        // the host turned on.
-        for (auto* type : radioGroup)
-            if (type->getParameterIndex() == parameterIndex && type->getValue() < 0.5f)
-                return;
-
-        userGestureEnded = true;
-        triggerAsyncUpdate();
-    }
-
-    void handleAsyncUpdate() override
-    {
-        if (std::exchange (userGestureEnded, false))
-            editor.pushUndoSnapshot();
+        if (stretchingLeft)
+            bounds.setLeft (bounds.getRight() - settled.x);
         else
-            editor.history.rememberCurrentState();
-    }
+            bounds.setWidth (settled.x);
 
-    MorvaneAudioProcessorEditor& editor;
-    juce::Array<juce::AudioProcessorParameter*> parameters;
-    juce::Array<juce::AudioProcessorParameter*> radioGroup;
-    bool userGestureEnded = false;
+        if (stretchingTop)
+            bounds.setTop (bounds.getBottom() - settled.y);
+        else
+            bounds.setHeight (settled.y);
+    }
 };
 
 //==============================================================================
 MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
-      backgroundImage (decodeWindowImages()),
       audioProcessor (processorToShow),
-      vuMeter (processorToShow.leftMeterPair(), processorToShow.rightMeterPair()),
+      blankKnobLook (std::make_unique<BlankKnobLook>()),
       history (processorToShow),
       topBarMeter (processorToShow),
-      gestureRecorder (std::make_unique<GestureRecorder> (*this, switchParameters (processorToShow),
-                                                          machineTypeParameters (processorToShow)))
+      sizeConstrainer (std::make_unique<SizeConstrainer>()),
+      pictureLoader (std::make_unique<PictureLoader> ([this] (const Picture& picture) { pictureReady (picture.data); }))
 {
     auto& parameters = audioProcessor.getValueTreeState();
+
+    // The face comes first, before anything competes with its decoding. The film strips the
+    // image cache lacks then decode on other threads while the window is built, the largest
+    // first, so that the last one arrives soonest. Reopening finds them cached.
+    juce::ImageCache::setCacheTimeout (imageCacheMilliseconds);
+    backgroundImage = imageFromCache (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
+
+    {
+        std::vector<Picture> strips { leftNeedleStrip, rightNeedleStrip };
+
+        for (const auto& knob : knobDescriptions())
+            strips.push_back (knob.strip);
+
+        std::stable_sort (strips.begin(), strips.end(), [] (const Picture& a, const Picture& b) { return a.size > b.size; });
+        pictureLoader->load (strips);
+    }
 
     // The window paints every pixel itself; nothing behind it needs painting.
     setOpaque (true);
 
-    // Keep decoded pictures for a while after the window closes, so opening it again soon does
-    // not decode the film strips again.
-    juce::ImageCache::setCacheTimeout (imageCacheMilliseconds);
-
     tooltipWindow.setMillisecondsBeforeTipAppears (tooltipDelayMilliseconds);
     tooltipWindow.setLookAndFeel (&tooltipLookAndFeel);
 
-    struct KnobSetup
+    for (size_t i = 0; i < knobs.size(); ++i)
     {
-        std::unique_ptr<juce::Slider>& slider;
-        const char* parameterId;
-        int textBoxWidth, textBoxHeight;
-        juce::LookAndFeel& look;
-        const char* suffix;
-        double doubleClickValue;
-    };
-
-    // The double-click values: bias goes to the top of its 0 to 0.5 range (a value outside the
-    // range would be ignored), comp and crosstalk to their maximum, the high-pass filter fully
-    // open, the rest to their defaults.
-    const KnobSetup knobs[] = {
-        { biasSlider, ParameterIds::bias, 160, 15, biasLookAndFeel, "", 0.5 },
-        { compSlider, ParameterIds::comp, 160, 15, compLookAndFeel, "", 1.0 },
-        { crosstalkSlider, ParameterIds::crosstalk, 160, 15, crosstalkLookAndFeel, "", 1.0 },
-        { lpfSlider, ParameterIds::lowPass, 100, 100, lpfLookAndFeel, " Hz", 20000.0 },
-        { hpfSlider, ParameterIds::highPass, 100, 100, hpfLookAndFeel, " Hz", 20000.0 },
-        { inputGainSlider, ParameterIds::inputGain, 100, 100, inputLookAndFeel, " dB", 0.0 },
-        { outputGainSlider, ParameterIds::outputGain, 100, 100, outputLookAndFeel, " dB", 0.0 },
-    };
-
-    for (const auto& knob : knobs)
-    {
-        knob.slider = std::make_unique<juce::Slider> (knob.parameterId);
-        auto& slider = *knob.slider;
+        const auto& description = knobDescriptions()[i];
+        auto& slider = knobs[i].slider;
+        slider.setName (description.parameterId);
         addAndMakeVisible (slider);
         slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, knob.textBoxWidth, knob.textBoxHeight);
-        slider.setLookAndFeel (&knob.look);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, description.textBoxWidth, description.textBoxHeight);
+        slider.setLookAndFeel (blankKnobLook.get());
         slider.setNumDecimalPlacesToDisplay (1);
 
-        if (*knob.suffix != 0)
-            slider.setTextValueSuffix (knob.suffix);
+        if (*description.suffix != 0)
+            slider.setTextValueSuffix (description.suffix);
 
         slider.setPopupDisplayEnabled (true, false, this, valueBubbleTimeoutMilliseconds);
-        slider.setDoubleClickReturnValue (true, knob.doubleClickValue, juce::ModifierKeys::altModifier);
+
+        if (PictureLoader::isCached (description.strip))
+            giveKnobItsLook (i);
     }
 
-    addAndMakeVisible (vuMeter);
+    // The needle meters take no clicks of their own: a click there reaches the window (the
+    // bypass veil).
+    vuMeterArea.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (vuMeterArea);
+    showMeterOnceDecoded();
 
-    presetBrowser = std::make_unique<ModernPresetSelectorWrapper> (audioProcessor.getPresetManager(), [this] {
-        // A preset picked in the menu replaces the settings wholesale; it is not an undo step,
-        // but the next change must be measured against it.
-        gestureRecorder->cancel();
-        history.rememberCurrentState();
-    });
+    presetBrowser = std::make_unique<ModernPresetSelectorWrapper> (audioProcessor.getPresetManager(), std::function<void()>());
     addAndMakeVisible (*presetBrowser);
-    presetBrowser->getSelector().overlayParent = this;
+    presetBrowser->setOverlayParent (this);
 
     heartButton.onClick = [this] {
         presetBrowser->toggleCurrentFavorite();
@@ -270,18 +261,14 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
 
     prevButton.setLookAndFeel (&presetNavLookAndFeel);
     prevButton.onClick = [this] {
-        pushUndoSnapshot();
-        applyWithoutRecording ([this] { presetBrowser->loadPreviousPreset(); });
-        pushUndoSnapshot();
+        undoRecorder->recordAsOneStep ([this] { presetBrowser->loadPreviousPreset(); });
         updateFavoriteButton();
     };
     addAndMakeVisible (prevButton);
 
     nextButton.setLookAndFeel (&presetNavLookAndFeel);
     nextButton.onClick = [this] {
-        pushUndoSnapshot();
-        applyWithoutRecording ([this] { presetBrowser->loadNextPreset(); });
-        pushUndoSnapshot();
+        undoRecorder->recordAsOneStep ([this] { presetBrowser->loadNextPreset(); });
         updateFavoriteButton();
     };
     addAndMakeVisible (nextButton);
@@ -310,17 +297,6 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     redoButton.setEnabled (false);
     addAndMakeVisible (redoButton);
 
-    // A drag is one undo step: the start records whatever changed unseen before it (host
-    // automation, say), the end records the drag itself.
-    for (auto* slider : { biasSlider.get(), compSlider.get(), crosstalkSlider.get(), hpfSlider.get(), lpfSlider.get(),
-                          inputGainSlider.get(), outputGainSlider.get() })
-    {
-        slider->onDragStart = [this] { pushUndoSnapshot(); };
-        slider->onDragEnd = [this] { pushUndoSnapshot(); };
-    }
-
-    history.rememberCurrentState();
-
     logoButton.onClick = [this] { showAboutBox(); };
     addAndMakeVisible (logoButton);
     addAndMakeVisible (topBarMeter);
@@ -339,7 +315,6 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
         toggle.button.image = imageFromCache (toggle.imageData, toggle.imageSize);
         toggle.button.setToggleState (true, juce::dontSendNotification);
         addAndMakeVisible (toggle.button);
-        toggle.button.onClick = [this] { scheduleUndoSnapshot(); };
     }
 
     const SwitchSetup types[] = { { typeAButton, BinaryData::TypeA_png, BinaryData::TypeA_pngSize },
@@ -354,57 +329,39 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
         type.button.image = imageFromCache (type.imageData, type.imageSize);
         type.button.setClickingTogglesState (true);
         type.button.setRadioGroupId (machineTypeRadioGroup);
-        // One click switches two toggles (the old type off, the new one on); both land in the
-        // same burst and make one undo step.
-        type.button.onClick = [this] { scheduleUndoSnapshot(); };
         addAndMakeVisible (type.button);
     }
 
     oversamplingBox.addItemList (audioProcessor.oversamplingChoices, 1);
-    oversamplingBox.onChange = [this] { scheduleUndoSnapshot(); };
     addAndMakeVisible (oversamplingBox);
     oversamplingBox.setLookAndFeel (&presetLookAndFeel);
 
-    {
-        // Binding the controls sets them to their parameters; that is no gesture of the user.
-        const juce::ScopedValueSetter<bool> binding (applyingState, true);
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i].attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            parameters, knobDescriptions()[i].parameterId, knobs[i].slider);
 
-        biasAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIds::bias, *biasSlider);
-        compAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIds::comp, *compSlider);
-        crosstalkAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIds::crosstalk, *crosstalkSlider);
-        lpfAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIds::lowPass, *lpfSlider);
-        hpfAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIds::highPass, *hpfSlider);
-        inputGainAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIds::inputGain, *inputGainSlider);
-        outputGainAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIds::outputGain, *outputGainSlider);
-        speedAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::speed, speedButton);
-        gainlockAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::gainLock, gainlockButton);
-        powerAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::power, powerButton);
-        oversamplingAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParameterIds::oversampling, oversamplingBox);
-        typeAAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::typeA, typeAButton);
-        typeBAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::typeB, typeBButton);
-        typeCAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::typeC, typeCButton);
-        typeDAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::typeD, typeDButton);
-        typeEAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::typeE, typeEButton);
-        typeFAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::typeF, typeFButton);
-    }
+    for (const auto& [id, button] : { std::pair<const char*, juce::Button*> { ParameterIds::speed, &speedButton },
+                                      { ParameterIds::gainLock, &gainlockButton },
+                                      { ParameterIds::power, &powerButton } })
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (parameters, id, *button));
+
+    oversamplingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
+        parameters, ParameterIds::oversampling, oversamplingBox);
+
+    for (size_t i = 0; i < std::size (types); ++i)
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (parameters, ParameterIds::types[i], types[i].button));
 
     // A slider attachment makes the parameter's default the double-click value; the knobs keep
     // their own.
-    for (const auto& knob : knobs)
-        knob.slider->setDoubleClickReturnValue (true, knob.doubleClickValue, juce::ModifierKeys::altModifier);
-
-    // Opening with several machine types on leaves only the last one on: binding it turned the
-    // others off. That is the window's own correction, the point from which changes count.
-    history.rememberCurrentState();
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i].slider.setDoubleClickReturnValue (true, knobDescriptions()[i].doubleClickValue, juce::ModifierKeys::altModifier);
 
     appProperties.setStorageParameters (EditorSettings::storageOptions());
 
-    if (auto* sizeConstrainer = getConstrainer())
-    {
-        sizeConstrainer->setFixedAspectRatio (EditorLayout::aspectRatio);
-        sizeConstrainer->setSizeLimits (EditorLayout::minimumWidth, EditorLayout::minimumHeight,
-                                    EditorLayout::maximumWidth, EditorLayout::maximumHeight);
-    }
+    setConstrainer (sizeConstrainer.get());
+    sizeConstrainer->setFixedAspectRatio (EditorLayout::aspectRatio);
+    sizeConstrainer->setSizeLimits (EditorLayout::minimumWidth, EditorLayout::minimumHeight, EditorLayout::maximumWidth,
+                                    EditorLayout::maximumHeight);
 
     auto* settings = appProperties.getCommonSettings (true);
     const auto storedRatio = settings != nullptr ? settings->getDoubleValue (EditorSettings::sizeRatioKey, EditorLayout::defaultRatio)
@@ -428,33 +385,6 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     infoButton.onClick = [this] { toggleHelpTexts(); };
     addAndMakeVisible (infoButton);
 
-    using namespace StatusLine;
-    addHelpText (*biasSlider, HelpTexts::bias);
-    addHelpText (*compSlider, HelpTexts::comp);
-    addHelpText (*crosstalkSlider, HelpTexts::crosstalk);
-    addHelpText (*hpfSlider, HelpTexts::highPass);
-    addHelpText (*lpfSlider, HelpTexts::lowPass);
-    addHelpText (*inputGainSlider, HelpTexts::inputGain);
-    addHelpText (*outputGainSlider, HelpTexts::outputGain);
-    addHelpText (speedButton, HelpTexts::speed);
-    addHelpText (gainlockButton, HelpTexts::gainLock);
-    addHelpText (powerButton, HelpTexts::power);
-
-    for (int i = 0; i < 6; ++i)
-        addHelpText (types[i].button, HelpTexts::types[i]);
-
-    addHelpText (oversamplingBox, HelpTexts::oversampling);
-    addHelpText (undoButton, HelpTexts::undo);
-    addHelpText (redoButton, HelpTexts::redo);
-    addHelpText (heartButton, HelpTexts::favourite);
-    addHelpText (prevButton, HelpTexts::previous);
-    addHelpText (nextButton, HelpTexts::next);
-    addHelpText (saveButton, HelpTexts::save);
-    addHelpText (deleteButton, HelpTexts::remove);
-    addHelpText (buttonA, HelpTexts::slotA);
-    addHelpText (buttonB, HelpTexts::slotB);
-    addHelpText (logoButton, HelpTexts::logo);
-
     if (settings != nullptr)
     {
         tooltipsEnabled = settings->getBoolValue (EditorSettings::tooltipsEnabledKey, true);
@@ -467,12 +397,33 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     bypassButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     bypassButton.setLookAndFeel (&bypassLookAndFeel);
     bypassButton.onClick = [this] {
-        pushUndoSnapshot();
-        applyWithoutRecording ([this] { setPowerNotifyingHost (powerValue->load() < 0.5f); });
-        pushUndoSnapshot();
+        undoRecorder->recordAsOneStep ([this] { setPowerNotifyingHost (powerValue->load() < 0.5f); });
     };
     addAndMakeVisible (bypassButton);
-    addHelpText (bypassButton, HelpTexts::bypass);
+
+    for (const auto& placement : placements())
+        if (placement.helpText != nullptr)
+            helpListeners.add (new TooltipMouseListener (*this, *placement.control, placement.helpText));
+
+    // Opening with several machine types on leaves only the last one on: binding it turned the
+    // others off. That is the window's own correction, the point from which changes count.
+    history.rememberCurrentState();
+
+    {
+        juce::Array<juce::AudioProcessorParameter*> all, knobParameters, typeParameters;
+
+        for (auto* id : ParameterIds::all)
+            all.add (parameters.getParameter (id));
+
+        for (const auto& knob : knobDescriptions())
+            knobParameters.add (parameters.getParameter (knob.parameterId));
+
+        for (auto* id : ParameterIds::types)
+            typeParameters.add (parameters.getParameter (id));
+
+        undoRecorder = std::make_unique<UndoRecorder> (history, all, knobParameters, typeParameters,
+                                                       [this] { updateUndoRedoButtons(); });
+    }
 
     powerValue = parameters.getRawParameterValue (ParameterIds::power);
     bypassed = powerValue->load() < 0.5f;
@@ -484,98 +435,68 @@ MorvaneAudioProcessorEditor::~MorvaneAudioProcessorEditor()
     // A dialog still open would call back into a window that is gone; it closes with it.
     closePresetDialog();
 
-    // A host may close the window while a knob is being dragged. The drag must end while the
-    // knob's attachment still exists, so the attachment closes the change gesture it opened
-    // with the host; the history is no longer told.
-    for (auto* slider : { biasSlider.get(), compSlider.get(), crosstalkSlider.get(), hpfSlider.get(), lpfSlider.get(),
-                          inputGainSlider.get(), outputGainSlider.get() })
-    {
-        slider->onDragStart = slider->onDragEnd = nullptr;
-
-        if (slider->isMouseButtonDown())
-        {
-            const auto now = juce::Time::getCurrentTime();
-            const auto position = slider->getMouseXYRelative().toFloat();
-            slider->mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                               juce::MouseInputSource::defaultTiltY, slider, slider, now, position, now, 1, false });
-        }
-    }
-
-    gestureRecorder->cancel();
-
-    for (auto* control : std::initializer_list<juce::Component*> {
-             biasSlider.get(), compSlider.get(), crosstalkSlider.get(), lpfSlider.get(), hpfSlider.get(),
-             inputGainSlider.get(), outputGainSlider.get(), &oversamplingBox, &prevButton, &nextButton, &saveButton,
-             &deleteButton, &buttonA, &buttonB, &infoButton, &tooltipWindow, &bypassButton })
-        control->setLookAndFeel (nullptr);
-
+    // A host may close the window while a knob is being dragged: the recorder ends that gesture
+    // through its parameter, so the host sees it end, and records nothing more.
+    undoRecorder.reset();
+    pictureLoader.reset();
     stopTimer();
-
-    const juce::Component* controlsWithHelp[] = {
-        biasSlider.get(), compSlider.get(), crosstalkSlider.get(), hpfSlider.get(), lpfSlider.get(),
-        inputGainSlider.get(), outputGainSlider.get(), &speedButton, &gainlockButton, &powerButton, &typeAButton,
-        &typeBButton, &typeCButton, &typeDButton, &typeEButton, &typeFButton, &oversamplingBox, &undoButton,
-        &redoButton, &heartButton, &prevButton, &nextButton, &saveButton, &deleteButton, &buttonA, &buttonB,
-        &logoButton, &bypassButton
-    };
-
-    for (auto* control : controlsWithHelp)
-        for (auto* listener : helpListeners)
-            const_cast<juce::Component*> (control)->removeMouseListener (listener);
 }
 
 //==============================================================================
-void MorvaneAudioProcessorEditor::addHelpText (juce::Component& control, const juce::String& text)
+void MorvaneAudioProcessorEditor::pictureReady (const char* data)
 {
-    auto* listener = helpListeners.add (new TooltipMouseListener (*this, text));
-    control.addMouseListener (listener, false);
+    for (size_t i = 0; i < knobs.size(); ++i)
+        if (knobDescriptions()[i].strip.data == data && knobs[i].look == nullptr)
+            giveKnobItsLook (i);
+
+    if (data == leftNeedleStrip.data || data == rightNeedleStrip.data)
+        showMeterOnceDecoded();
 }
 
-template <typename Change>
-void MorvaneAudioProcessorEditor::applyWithoutRecording (Change&& change)
+void MorvaneAudioProcessorEditor::giveKnobItsLook (size_t knobIndex)
 {
-    const juce::ScopedValueSetter<bool> applying (applyingState, true);
-    change();
-    // The controls reported what the change did to them; that is not a gesture of its own.
-    gestureRecorder->cancel();
+    // The look takes its strip from the image cache, where it is now.
+    auto& knob = knobs[knobIndex];
+    knob.look = knobDescriptions()[knobIndex].makeLook();
+    knob.slider.setLookAndFeel (knob.look.get());
 }
 
-void MorvaneAudioProcessorEditor::scheduleUndoSnapshot()
+void MorvaneAudioProcessorEditor::showMeterOnceDecoded()
 {
-    if (! applyingState)
-        gestureRecorder->controlChanged();
+    if (vuMeter != nullptr)
+        return;
+
+    const auto decoded = PictureLoader::isCached (leftNeedleStrip) && PictureLoader::isCached (rightNeedleStrip);
+
+    // A strip that could not be decoded leaves the meter blank rather than missing.
+    if (! decoded && pictureLoader->isLoading())
+        return;
+
+    vuMeter = std::make_unique<MeterComponent> (audioProcessor.leftMeterPair(), audioProcessor.rightMeterPair());
+    vuMeter->setBounds (vuMeterArea.getLocalBounds());
+    vuMeterArea.addAndMakeVisible (*vuMeter);
 }
 
-void MorvaneAudioProcessorEditor::pushUndoSnapshot()
-{
-    gestureRecorder->cancel();
-    history.recordChange();
-    updateUndoRedoButtons();
-}
-
+//==============================================================================
 void MorvaneAudioProcessorEditor::undo()
 {
-    applyWithoutRecording ([this] { history.undo(); });
-    updateUndoRedoButtons();
+    undoRecorder->applyWithoutRecording ([this] { history.undo(); });
 }
 
 void MorvaneAudioProcessorEditor::redo()
 {
-    applyWithoutRecording ([this] { history.redo(); });
-    updateUndoRedoButtons();
+    undoRecorder->applyWithoutRecording ([this] { history.redo(); });
 }
 
 void MorvaneAudioProcessorEditor::switchToStateA()
 {
-    applyWithoutRecording ([this] { history.switchToStateA(); });
+    undoRecorder->applyWithoutRecording ([this] { history.switchToStateA(); });
     updateABButtons();
 }
 
 void MorvaneAudioProcessorEditor::switchToStateB()
 {
-    applyWithoutRecording ([this] { history.switchToStateB(); });
+    undoRecorder->applyWithoutRecording ([this] { history.switchToStateB(); });
     updateABButtons();
 }
 
@@ -640,47 +561,54 @@ void MorvaneAudioProcessorEditor::showAboutBox()
     if (aboutOverlay == nullptr)
         aboutOverlay = std::make_unique<DimmingOverlay>();
 
-    aboutOverlay->setBounds (getLocalBounds());
+    placeAboutBox();
     addAndMakeVisible (*aboutOverlay);
-
-    // Centred in real pixels; in a window smaller than the panel its top left corner (and so
-    // its close box) stays inside the window.
-    aboutDialog->setBounds (juce::jmax (0, getWidth() / 2 - AboutDialog::panelWidth / 2),
-                            juce::jmax (0, getHeight() / 2 - AboutDialog::panelHeight / 2),
-                            AboutDialog::panelWidth, AboutDialog::panelHeight);
     addAndMakeVisible (*aboutDialog);
     aboutDialog->toFront (true);
 }
 
+void MorvaneAudioProcessorEditor::placeAboutBox()
+{
+    aboutOverlay->setBounds (getLocalBounds());
+
+    constexpr auto panelWidth = AboutDialog::panelWidth;
+    constexpr auto panelHeight = AboutDialog::panelHeight;
+
+    // The panel keeps its real pixels, centred, in a window with room for it. A smaller window
+    // shows all of it, shrunk to fit, so its close box can always be clicked.
+    const auto scale = juce::jmin (1.0f, (float) getWidth() / (float) panelWidth, (float) getHeight() / (float) panelHeight);
+
+    if (scale >= 1.0f)
+    {
+        aboutDialog->setTransform ({});
+        aboutDialog->setBounds (getWidth() / 2 - panelWidth / 2, getHeight() / 2 - panelHeight / 2, panelWidth, panelHeight);
+        return;
+    }
+
+    aboutDialog->setBounds (0, 0, panelWidth, panelHeight);
+    aboutDialog->setTransform (juce::AffineTransform::scale (scale).translated (((float) getWidth() - (float) panelWidth * scale) / 2.0f,
+                                                                               ((float) getHeight() - (float) panelHeight * scale) / 2.0f));
+}
+
 void MorvaneAudioProcessorEditor::showSaveDialog()
 {
-    closePresetDialog();
-
     auto* manager = presetBrowser->getPresetManager();
     const auto currentName = manager != nullptr ? manager->apvts.state.getProperty (manager->currentPresetId).toString()
                                                 : juce::String();
 
-    presetDialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon);
-    presetDialog->setLookAndFeel (&alertLookAndFeel);
-    presetDialog->addTextEditor ("name", currentName, "Preset name:", false);
-    presetDialog->addButton ("Save", 1);
-    presetDialog->addButton ("Cancel", 0);
+    auto dialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon, this);
+    dialog->addTextEditor ("name", currentName, "Preset name:", false);
+    dialog->addButton ("Save", 1);
+    dialog->addButton ("Cancel", 0);
 
-    presetDialog->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis = SafePointer (this)] (int result) {
-        if (safeThis == nullptr || safeThis->presetDialog == nullptr)
-            return;
-
+    openPresetDialog (std::move (dialog), [this] (juce::AlertWindow& answered, int result) {
         // The name becomes a file name: surrounding blanks go, and a name that could leave the
         // preset folder or name a device counts as Cancel.
-        const auto name = safeThis->presetDialog->getTextEditorContents ("name").trim();
-        safeThis->closePresetDialog();
+        const auto name = answered.getTextEditorContents ("name").trim();
 
         if (result == 1 && isSafePresetName (name))
-        {
-            safeThis->presetBrowser->savePresetAs (name, "User");
-            safeThis->history.rememberCurrentState();
-        }
-    }));
+            presetBrowser->savePresetAs (name, "User");
+    });
 }
 
 void MorvaneAudioProcessorEditor::showDeleteDialog()
@@ -695,26 +623,38 @@ void MorvaneAudioProcessorEditor::showDeleteDialog()
     if (currentName.isEmpty())
         return;
 
+    auto dialog = std::make_unique<juce::AlertWindow> ("Delete Preset", "Delete \"" + currentName + "\"?",
+                                                       juce::MessageBoxIconType::NoIcon, this);
+    dialog->addButton ("Delete", 1);
+    dialog->addButton ("Cancel", 0);
+
+    openPresetDialog (std::move (dialog), [this] (juce::AlertWindow&, int result) {
+        if (result == 1)
+            presetBrowser->deleteCurrentPreset();
+    });
+}
+
+void MorvaneAudioProcessorEditor::openPresetDialog (std::unique_ptr<juce::AlertWindow> dialog,
+                                                    std::function<void (juce::AlertWindow&, int)> onAnswer)
+{
     closePresetDialog();
 
-    presetDialog = std::make_unique<juce::AlertWindow> ("Delete Preset", "Delete \"" + currentName + "\"?",
-                                                        juce::MessageBoxIconType::NoIcon);
+    presetDialog = std::move (dialog);
     presetDialog->setLookAndFeel (&alertLookAndFeel);
-    presetDialog->addButton ("Delete", 1);
-    presetDialog->addButton ("Cancel", 0);
 
-    presetDialog->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis = SafePointer (this)] (int result) {
-        if (safeThis == nullptr || safeThis->presetDialog == nullptr)
-            return;
+    presetDialog->enterModalState (true, juce::ModalCallbackFunction::create (
+                                             [safeThis = SafePointer (this), shown = SafePointer<juce::AlertWindow> (presetDialog.get()),
+                                              onAnswer = std::move (onAnswer)] (int result) {
+                                                 // A dialog closed for another one, or with its window, is
+                                                 // answered by nobody: only the dialog still open counts.
+                                                 if (safeThis == nullptr || shown == nullptr
+                                                     || safeThis->presetDialog.get() != shown.getComponent())
+                                                     return;
 
-        safeThis->closePresetDialog();
-
-        if (result == 1)
-        {
-            safeThis->presetBrowser->deleteCurrentPreset();
-            safeThis->history.rememberCurrentState();
-        }
-    }));
+                                                 auto answered = std::move (safeThis->presetDialog);
+                                                 answered->setLookAndFeel (nullptr);
+                                                 onAnswer (*answered, result);
+                                             }));
 }
 
 void MorvaneAudioProcessorEditor::closePresetDialog()
@@ -763,75 +703,38 @@ void MorvaneAudioProcessorEditor::updateStatusLabel (const juce::String& text)
 //==============================================================================
 void MorvaneAudioProcessorEditor::resized()
 {
-    const auto ratio = EditorLayout::ratioForWidth (getWidth());
+    const auto content = EditorLayout::contentFor (getWidth(), getHeight());
 
     if (auto* settings = appProperties.getCommonSettings (true))
-        settings->setValue (EditorSettings::sizeRatioKey, (double) ratio);
+        settings->setValue (EditorSettings::sizeRatioKey, (double) content.ratio);
 
-    namespace Bounds = EditorLayout::Bounds;
-    const auto scale = juce::AffineTransform::scale (ratio);
+    const auto transform = content.transform();
 
-    const std::pair<juce::Component*, juce::Rectangle<int>> placements[] = {
-        { &logoButton, Bounds::logo },
-        { &topBarMeter, Bounds::topBarMeter },
-        { &undoButton, Bounds::undo },
-        { &redoButton, Bounds::redo },
-        { &heartButton, Bounds::heart },
-        { presetBrowser.get(), Bounds::presetBrowser },
-        { &prevButton, Bounds::previous },
-        { &nextButton, Bounds::next },
-        { &saveButton, Bounds::save },
-        { &deleteButton, Bounds::remove },
-        { &buttonA, Bounds::slotA },
-        { &buttonB, Bounds::slotB },
-        { &oversamplingBox, Bounds::oversampling },
-        { biasSlider.get(), Bounds::bias },
-        { compSlider.get(), Bounds::comp },
-        { crosstalkSlider.get(), Bounds::crosstalk },
-        { lpfSlider.get(), Bounds::lowPass },
-        { hpfSlider.get(), Bounds::highPass },
-        { inputGainSlider.get(), Bounds::inputGain },
-        { outputGainSlider.get(), Bounds::outputGain },
-        { &typeAButton, Bounds::types[0] },
-        { &typeBButton, Bounds::types[1] },
-        { &typeCButton, Bounds::types[2] },
-        { &typeDButton, Bounds::types[3] },
-        { &typeEButton, Bounds::types[4] },
-        { &typeFButton, Bounds::types[5] },
-        { &speedButton, Bounds::speed },
-        { &gainlockButton, Bounds::gainLock },
-        { &powerButton, Bounds::power },
-        { &vuMeter, Bounds::vuMeter },
-        { &infoButton, Bounds::info },
-    };
-
-    for (const auto& [control, bounds] : placements)
+    for (const auto& placement : placements())
     {
-        if (control == nullptr)
-            continue;
-
-        control->setBounds (bounds);
-        control->setTransform (scale);
+        placement.control->setBounds (placement.bounds);
+        placement.control->setTransform (transform);
     }
 
-    statusLabel.setBounds (EditorLayout::statusLineBoundsFor (ratio));
-    statusLabel.setFont (juce::FontOptions (EditorLayout::statusLineFontHeightFor (ratio), juce::Font::plain));
+    statusLabel.setBounds (EditorLayout::statusLineBoundsFor (content.ratio) + content.area.getPosition());
+    statusLabel.setFont (juce::FontOptions (EditorLayout::statusLineFontHeightFor (content.ratio), juce::Font::plain));
 
-    bypassButton.setBounds (Bounds::bypass);
-    bypassButton.setTransform (scale);
+    if (aboutDialog != nullptr && aboutOverlay != nullptr)
+        placeAboutBox();
 }
 
 void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const auto ratio = EditorLayout::ratioForWidth (getWidth());
-    const auto topBar = EditorLayout::topBarHeightFor (ratio);
+    const auto content = EditorLayout::contentFor (getWidth(), getHeight());
+    const auto ratio = content.ratio;
 
     g.fillAll (juce::Colours::black);
 
     const auto& caption = EditorLayout::Bounds::oversamplingCaption;
     const auto captionArea = juce::Rectangle<int> ((int) ((float) caption.getX() * ratio), (int) ((float) caption.getY() * ratio),
                                                    (int) ((float) caption.getWidth() * ratio),
-                                                   (int) ((float) caption.getHeight() * ratio));
+                                                   (int) ((float) caption.getHeight() * ratio))
+                             + content.area.getPosition();
 
     // Most repaints are the meters' and never reach the caption; laying its text out costs more
     // than the rest of such a repaint.
@@ -844,19 +747,28 @@ void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
     g.setOpacity (1.0f);
 
-    // The meters repaint 30 times a second and the window below them with them; the picture is
-    // scaled once per window size, not at every repaint.
-    const auto pictureSize = juce::Rectangle<int> (getWidth(), getHeight() - topBar);
+    const auto face = content.area.withTrimmedTop (EditorLayout::topBarHeightFor (ratio));
 
-    if (scaledBackground.getBounds() != pictureSize && ! pictureSize.isEmpty())
+    if (face.isEmpty() || ! backgroundImage.isValid())
+        return;
+
+    // The meters repaint 30 times a second and the face below them with them, so the picture is
+    // scaled once per size, not at every repaint. It is scaled to the pixels the display really
+    // has (twice the window's on a display scaled by two), so the face is as sharp as the knobs.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pixelWidth = juce::roundToInt ((float) face.getWidth() * scale);
+    const auto pixelHeight = juce::roundToInt ((float) face.getHeight() * scale);
+
+    if (scaledFace.getWidth() != pixelWidth || scaledFace.getHeight() != pixelHeight || ! juce::exactlyEqual (scaledFaceScale, scale))
     {
-        scaledBackground = juce::Image (juce::Image::RGB, pictureSize.getWidth(), pictureSize.getHeight(), true);
-        juce::Graphics scaler (scaledBackground);
-        scaler.drawImage (backgroundImage, 0, 0, pictureSize.getWidth(), pictureSize.getHeight(), 0, 0,
-                          backgroundImage.getWidth(), backgroundImage.getHeight(), false);
+        scaledFace = juce::Image (juce::Image::RGB, juce::jmax (1, pixelWidth), juce::jmax (1, pixelHeight), false);
+        scaledFaceScale = scale;
+        juce::Graphics scaler (scaledFace);
+        scaler.drawImage (backgroundImage, 0, 0, pixelWidth, pixelHeight, 0, 0, backgroundImage.getWidth(),
+                          backgroundImage.getHeight(), false);
     }
 
-    g.drawImageAt (scaledBackground, 0, topBar);
+    g.drawImage (scaledFace, face.toFloat());
 }
 
 void MorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
@@ -864,7 +776,7 @@ void MorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     if (! bypassed)
         return;
 
-    const auto ratio = EditorLayout::ratioForWidth (getWidth());
+    const auto ratio = EditorLayout::contentFor (getWidth(), getHeight()).ratio;
     g.fillAll (juce::Colours::black.withAlpha (0.8f));
 
     const auto area = getLocalBounds().toFloat();
@@ -895,37 +807,4 @@ void MorvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         setPowerNotifyingHost (true);
     else
         juce::AudioProcessorEditor::mouseDown (e);
-}
-
-//==============================================================================
-MorvaneAudioProcessorEditor::Controls MorvaneAudioProcessorEditor::controls()
-{
-    return { *biasSlider,
-             *compSlider,
-             *crosstalkSlider,
-             *lpfSlider,
-             *hpfSlider,
-             *inputGainSlider,
-             *outputGainSlider,
-             { &typeAButton, &typeBButton, &typeCButton, &typeDButton, &typeEButton, &typeFButton },
-             speedButton,
-             gainlockButton,
-             powerButton,
-             oversamplingBox,
-             bypassButton,
-             saveButton,
-             deleteButton,
-             prevButton,
-             nextButton,
-             buttonA,
-             buttonB,
-             infoButton,
-             statusLabel,
-             heartButton,
-             logoButton,
-             undoButton,
-             redoButton,
-             topBarMeter,
-             vuMeter,
-             *presetBrowser };
 }

@@ -16,13 +16,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
+#include <vector>
+
+class PictureLoader;
+class UndoRecorder;
 
 // The plug-in window. Every control lives in a 967 x 502 design space and is scaled by one ratio
 // through component transforms, so the skin always draws at design size; only the status line is
 // laid out in real pixels. The window keeps its own undo history and A/B slots, shows a veil
 // while the processor's power is off, and remembers its size and the help-text switch in the
 // user settings file.
+//
+// It opens without waiting for its film strips: the face and every control show at once, and
+// each knob and the needle meters appear as their strips finish decoding.
 class MorvaneAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -34,73 +42,83 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
+private:
+    // The window's tests reach its controls and operations through this one door.
+    friend class EditorTestAccess;
+
+    class TooltipMouseListener;
+    class SizeConstrainer;
+    struct KnobDescription;
+
+    struct Knob
+    {
+        // Null until the knob's film strip is decoded; the knob draws nothing until then.
+        std::unique_ptr<juce::LookAndFeel> look;
+        juce::Slider slider;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    };
+
+    // One control of the window: where it sits in the design space, and the help text the status
+    // line shows while the pointer is over it (none for some).
+    struct Placement
+    {
+        juce::Component* control;
+        juce::Rectangle<int> bounds;
+        const char* helpText;
+    };
+
+    // The power poll, 30 times a second.
+    void timerCallback() override;
+
     // Help text of the control under the pointer; an empty text shows the sample rate and
     // oversampling line.
     void updateStatusLabel (const juce::String& text);
 
-    // Records the change since the last recorded state as one undo step, if there is one.
-    void pushUndoSnapshot();
     void undo();
     void redo();
     void switchToStateA();
     void switchToStateB();
-
-    void updateFavoriteButton();
-
-    // Shows the About panel over a dimmed window (the logo's click).
-    void showAboutBox();
-
-    // The save and delete dialogs. They run asynchronously; the window closes an open one when
-    // it goes.
-    void showSaveDialog();
-    void showDeleteDialog();
-    juce::AlertWindow* getOpenPresetDialog() const noexcept { return presetDialog.get(); }
-
-    // For the window's own tests and the host test: the controls as the user sees them.
-    struct Controls;
-    Controls controls();
-    const StateHistory& getHistory() const noexcept { return history; }
-    bool isShowingBypassVeil() const noexcept { return bypassed; }
-    bool areHelpTextsEnabled() const noexcept { return tooltipsEnabled; }
-    juce::PropertiesFile* getSettings() { return appProperties.getCommonSettings (true); }
-    AboutDialog* getAboutDialog() const noexcept { return aboutDialog.get(); }
-    DimmingOverlay* getAboutOverlay() const noexcept { return aboutOverlay.get(); }
-    ModernPresetSelectorWrapper* getPresetBrowser() const noexcept { return presetBrowser.get(); }
-
-    // The power poll, also run by the timer 30 times a second.
-    void timerCallback() override;
-
-private:
-    class TooltipMouseListener;
-    class GestureRecorder;
-
-    void addHelpText (juce::Component&, const juce::String& text);
-    void scheduleUndoSnapshot();
     void updateUndoRedoButtons();
     void updateABButtons();
+    void updateFavoriteButton();
     void setPowerNotifyingHost (bool on);
     void toggleHelpTexts();
+
+    // The About panel over a dimmed window (the logo's click).
+    void showAboutBox();
+    void placeAboutBox();
+
+    // The save and delete dialogs. They run asynchronously over the window; the window closes an
+    // open one when it goes.
+    void showSaveDialog();
+    void showDeleteDialog();
+    void openPresetDialog (std::unique_ptr<juce::AlertWindow> dialog, std::function<void (juce::AlertWindow&, int)> onAnswer);
     void closePresetDialog();
-    template <typename Change>
-    void applyWithoutRecording (Change&& change);
 
-    juce::Image backgroundImage;
+    // A film strip arrived in the image cache: the knobs and meters that use it show it.
+    void pictureReady (const char* data);
+    void giveKnobItsLook (size_t knobIndex);
+    void showMeterOnceDecoded();
+
+    static const std::array<KnobDescription, 7>& knobDescriptions();
+    std::vector<Placement> placements();
+
     MorvaneAudioProcessor& audioProcessor;
-    std::unique_ptr<ModernPresetSelectorWrapper> presetBrowser;
-    HeartFavButton heartButton;
+    juce::Image backgroundImage;
 
-    CustomLookAndFeel biasLookAndFeel;
-    CustomLookAndFeel2 compLookAndFeel;
-    CustomLookAndFeel2b crosstalkLookAndFeel;
-    CustomLookAndFeel2c lpfLookAndFeel;
-    CustomLookAndFeel2d hpfLookAndFeel;
-    CustomLookAndFeel3a inputLookAndFeel;
-    CustomLookAndFeel3b outputLookAndFeel;
+    // Looks first: each outlives the controls that use it.
+    std::unique_ptr<juce::LookAndFeel> blankKnobLook;
     PresetLookAndFeel presetLookAndFeel;
     LargeButtonLookAndFeel largeButtonLookAndFeel;
     PresetNavButtonLookAndFeel presetNavLookAndFeel;
     ABButtonLookAndFeel abLookAndFeel;
     BypassButtonLookAndFeel bypassLookAndFeel;
+    CustomLookAndFeelTT tooltipLookAndFeel;
+    InfoButtonLookAndFeel infoLookAndFeel;
+    DarkAlertLookAndFeel alertLookAndFeel;
+
+    std::unique_ptr<ModernPresetSelectorWrapper> presetBrowser;
+    HeartFavButton heartButton;
 
     juce::TextButton bypassButton { "BYPASS" };
     bool bypassed = false;
@@ -121,22 +139,17 @@ private:
     juce::ComboBox oversamplingBox;
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
-    CustomLookAndFeelTT tooltipLookAndFeel;
 
-    std::unique_ptr<juce::Slider> biasSlider, compSlider, crosstalkSlider, hpfSlider, lpfSlider, inputGainSlider,
-        outputGainSlider;
+    // In the order of knobDescriptions().
+    std::array<Knob, 7> knobs;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-    std::unique_ptr<SliderAttachment> biasAttachment, compAttachment, crosstalkAttachment, hpfAttachment,
-        lpfAttachment, inputGainAttachment, outputGainAttachment;
-    std::unique_ptr<ButtonAttachment> typeAAttachment, typeBAttachment, typeCAttachment, typeDAttachment,
-        typeEAttachment, typeFAttachment;
-    std::unique_ptr<ButtonAttachment> speedAttachment, gainlockAttachment, powerAttachment;
-    std::unique_ptr<ComboBoxAttachment> oversamplingAttachment;
+    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> oversamplingAttachment;
 
-    MeterComponent vuMeter;
+    // The needle meters, in their place from the start and shown once both strips are decoded.
+    juce::Component vuMeterArea;
+    std::unique_ptr<MeterComponent> vuMeter;
 
     // Undo and redo, and the A/B slots.
     StateHistory history;
@@ -153,52 +166,20 @@ private:
     juce::Label statusLabel;
     juce::TextButton infoButton;
     bool tooltipsEnabled = true;
-    InfoButtonLookAndFeel infoLookAndFeel;
-    DarkAlertLookAndFeel alertLookAndFeel;
     juce::OwnedArray<TooltipMouseListener> helpListeners;
     EditorSettings::Store appProperties;
 
-    // Parameter changes that the controls report come in bursts (a radio group switching two
-    // toggles, a host restoring a state); they are recorded once, when the burst is over, and
-    // not at all while the window itself applies a state.
-    std::unique_ptr<GestureRecorder> gestureRecorder;
-    bool applyingState = false;
-
     std::unique_ptr<juce::AlertWindow> presetDialog;
-    juce::Image scaledBackground;
+
+    // The face picture at the window's size and the display's pixel scale.
+    juce::Image scaledFace;
+    float scaledFaceScale = 0.0f;
+
     std::atomic<float>* powerValue = nullptr;
+    std::unique_ptr<SizeConstrainer> sizeConstrainer;
+    std::unique_ptr<PictureLoader> pictureLoader;
+    // Last, so it goes first: no gesture of the closing window is recorded.
+    std::unique_ptr<UndoRecorder> undoRecorder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvaneAudioProcessorEditor)
-};
-
-struct MorvaneAudioProcessorEditor::Controls
-{
-    juce::Slider& bias;
-    juce::Slider& comp;
-    juce::Slider& crosstalk;
-    juce::Slider& lowPass;
-    juce::Slider& highPass;
-    juce::Slider& inputGain;
-    juce::Slider& outputGain;
-    Retrotogglebutton* types[6];
-    Retrotogglebutton& speed;
-    Retrotogglebutton& gainLock;
-    Retrotogglebutton& power;
-    juce::ComboBox& oversampling;
-    juce::TextButton& bypass;
-    juce::TextButton& save;
-    juce::TextButton& remove;
-    juce::TextButton& previous;
-    juce::TextButton& next;
-    juce::TextButton& slotA;
-    juce::TextButton& slotB;
-    juce::TextButton& info;
-    juce::Label& statusLine;
-    HeartFavButton& heart;
-    HVLogoButton& logo;
-    UndoIconButton& undo;
-    RedoIconButton& redo;
-    TopBarMeter& topBarMeter;
-    MeterComponent& vuMeter;
-    ModernPresetSelectorWrapper& presetBrowser;
 };

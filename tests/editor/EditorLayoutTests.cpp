@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "editor/EditorLayout.h"
 
 #include <gtest/gtest.h>
@@ -30,27 +31,38 @@ TEST_P (OpeningSize, followsTheStoredRatioWithinTheSizeLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P (StoredRatios, OpeningSize,
-                          ::testing::Values (RatioCase { 0.75, 725, 376 },
+                          // 0.75 of the design size would be 725 x 376, which no host keeps: the
+                          // VST3 client takes the width from the height, 376 x 967 / 502 = 724.3.
+                          ::testing::Values (RatioCase { 0.75, 724, 376 },
                                              RatioCase { 1.0, 967, 502 },
                                              RatioCase { 1.5, 1450, 753 },
-                                             RatioCase { (double) (725.0f / 967.0f), 725, 376 },
+                                             RatioCase { (double) (724.0f / 967.0f), 724, 376 },
+                                             RatioCase { (double) (725.0f / 967.0f), 724, 376 },
                                              RatioCase { (double) (1000.0f / 967.0f), 1000, 519 },
                                              // unusable values fall back to the default
-                                             RatioCase { std::numeric_limits<double>::quiet_NaN(), 725, 376 },
-                                             RatioCase { std::numeric_limits<double>::infinity(), 725, 376 },
-                                             RatioCase { -std::numeric_limits<double>::infinity(), 725, 376 },
-                                             RatioCase { 0.0, 725, 376 },
-                                             RatioCase { -1.0, 725, 376 },
+                                             RatioCase { std::numeric_limits<double>::quiet_NaN(), 724, 376 },
+                                             RatioCase { std::numeric_limits<double>::infinity(), 724, 376 },
+                                             RatioCase { -std::numeric_limits<double>::infinity(), 724, 376 },
+                                             RatioCase { 0.0, 724, 376 },
+                                             RatioCase { -1.0, 724, 376 },
                                              // out of range values are held to the size limits
                                              RatioCase { 0.01, 241, 125 },
                                              RatioCase { 40.0, 1450, 753 }));
 
-TEST (EditorLayout, everyWidthReopensUnchangedFromItsSinglePrecisionRatio)
+// Whatever width a window was left with, it reopens at the nearest size a host keeps (that
+// width or one pixel less), and from then on at that size exactly.
+TEST (EditorLayout, everyWidthReopensAtASizeTheHostKeeps)
 {
+    const auto reopened = [] (int width) {
+        return EditorLayout::windowSizeFor (EditorLayout::usableRatio ((double) EditorLayout::ratioForWidth (width)));
+    };
+
     for (int width = EditorLayout::minimumWidth; width <= EditorLayout::maximumWidth; ++width)
     {
-        const auto stored = (double) EditorLayout::ratioForWidth (width);
-        EXPECT_EQ (EditorLayout::windowSizeFor (EditorLayout::usableRatio (stored)).x, width) << "width " << width;
+        const auto size = reopened (width);
+        EXPECT_EQ (EditorTesting::sizeTheVst3ClientKeeps (size), size) << "width " << width;
+        EXPECT_TRUE (size.x == width || size.x == width - 1) << "width " << width;
+        EXPECT_EQ (reopened (size.x), size) << "width " << width;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
+#include "editor/PictureLoader.h"
 #include "editor/MorvaneAudioProcessorEditor.h"
 #include "engine/MorvaneAudioProcessor.h"
 #include "engine/ParameterIds.h"
@@ -9,6 +11,91 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace juce
+{
+// Sizes and points read as such in test failures.
+inline void PrintTo (const Point<int>& point, std::ostream* out)
+{
+    *out << point.toString();
+}
+} // namespace juce
+
+// The one way into the window for its tests: its controls as the user sees them, its history
+// and settings, and the operations its controls run.
+class EditorTestAccess
+{
+public:
+    explicit EditorTestAccess (MorvaneAudioProcessorEditor& editorToReach) : editor (editorToReach) {}
+
+    struct Controls
+    {
+        juce::Slider& bias;
+        juce::Slider& comp;
+        juce::Slider& crosstalk;
+        juce::Slider& lowPass;
+        juce::Slider& highPass;
+        juce::Slider& inputGain;
+        juce::Slider& outputGain;
+        Retrotogglebutton* types[6];
+        Retrotogglebutton& speed;
+        Retrotogglebutton& gainLock;
+        Retrotogglebutton& power;
+        juce::ComboBox& oversampling;
+        juce::TextButton& bypass;
+        juce::TextButton& save;
+        juce::TextButton& remove;
+        juce::TextButton& previous;
+        juce::TextButton& next;
+        juce::TextButton& slotA;
+        juce::TextButton& slotB;
+        juce::TextButton& info;
+        juce::Label& statusLine;
+        HeartFavButton& heart;
+        HVLogoButton& logo;
+        UndoIconButton& undo;
+        RedoIconButton& redo;
+        TopBarMeter& topBarMeter;
+        // Where the needle meters sit; they show once their strips are decoded.
+        juce::Component& vuMeter;
+        ModernPresetSelectorWrapper& presetBrowser;
+    };
+
+    Controls controls()
+    {
+        auto& e = editor;
+        return { e.knobs[0].slider, e.knobs[1].slider, e.knobs[2].slider, e.knobs[3].slider, e.knobs[4].slider,
+                 e.knobs[5].slider, e.knobs[6].slider,
+                 { &e.typeAButton, &e.typeBButton, &e.typeCButton, &e.typeDButton, &e.typeEButton, &e.typeFButton },
+                 e.speedButton, e.gainlockButton, e.powerButton, e.oversamplingBox, e.bypassButton, e.saveButton,
+                 e.deleteButton, e.prevButton, e.nextButton, e.buttonA, e.buttonB, e.infoButton, e.statusLabel,
+                 e.heartButton, e.logoButton, e.undoButton, e.redoButton, e.topBarMeter, e.vuMeterArea, *e.presetBrowser };
+    }
+
+    const StateHistory& getHistory() const noexcept { return editor.history; }
+    juce::PropertiesFile* getSettings() { return editor.appProperties.getCommonSettings (true); }
+    bool isShowingBypassVeil() const noexcept { return editor.bypassed; }
+    bool areHelpTextsEnabled() const noexcept { return editor.tooltipsEnabled; }
+    AboutDialog* getAboutDialog() const noexcept { return editor.aboutDialog.get(); }
+    DimmingOverlay* getAboutOverlay() const noexcept { return editor.aboutOverlay.get(); }
+    juce::AlertWindow* getOpenPresetDialog() const noexcept { return editor.presetDialog.get(); }
+    MeterComponent* getMeter() const noexcept { return editor.vuMeter.get(); }
+
+    // Whether a knob (in the order of Controls) draws its film strip yet.
+    bool knobShowsItsStrip (size_t index) const { return editor.knobs[index].look != nullptr; }
+    bool isLoadingPictures() const { return editor.pictureLoader->isLoading(); }
+    int decodingThreads() const { return editor.pictureLoader->getNumDecodingThreads(); }
+
+    void showSaveDialog() { editor.showSaveDialog(); }
+    void showDeleteDialog() { editor.showDeleteDialog(); }
+    void undo() { editor.undo(); }
+    void redo() { editor.redo(); }
+    void switchToStateA() { editor.switchToStateA(); }
+    void switchToStateB() { editor.switchToStateB(); }
+
+private:
+    MorvaneAudioProcessorEditor& editor;
+};
 
 namespace EditorTesting
 {
@@ -30,6 +117,39 @@ public:
 private:
     TestSupport::ScopedSettingsFolder scoped;
 };
+
+// What the VST3 client makes of a size the host asks about (its size-constraint check): within
+// the size limits, and in single precision, a window wider than the design aspect ratio takes
+// its width from its height, any other takes its height from its width; both rounded.
+inline juce::Point<int> sizeTheVst3ClientKeeps (juce::Point<int> requested)
+{
+    auto width = juce::jlimit ((float) EditorLayout::minimumWidth, (float) EditorLayout::maximumWidth, (float) requested.x);
+    auto height = juce::jlimit ((float) EditorLayout::minimumHeight, (float) EditorLayout::maximumHeight, (float) requested.y);
+    const auto aspect = (float) EditorLayout::aspectRatio;
+
+    if (width / height > aspect)
+    {
+        width = height * aspect;
+
+        if (width > (float) EditorLayout::maximumWidth || width < (float) EditorLayout::minimumWidth)
+        {
+            width = juce::jlimit ((float) EditorLayout::minimumWidth, (float) EditorLayout::maximumWidth, width);
+            height = width / aspect;
+        }
+    }
+    else
+    {
+        height = width / aspect;
+
+        if (height > (float) EditorLayout::maximumHeight || height < (float) EditorLayout::minimumHeight)
+        {
+            height = juce::jlimit ((float) EditorLayout::minimumHeight, (float) EditorLayout::maximumHeight, height);
+            width = height * aspect;
+        }
+    }
+
+    return { juce::roundToInt (width), juce::roundToInt (height) };
+}
 
 // Desktop windows, dialogs and real mouse input need an X server (the tests run under xvfb-run).
 inline bool haveDisplay()
@@ -87,6 +207,16 @@ public:
     {
         press (position);
         release (position);
+    }
+
+    // One notch of a mouse wheel, up for a positive step.
+    void wheel (juce::Point<float> position, float deltaY)
+    {
+        send (position, {});
+        time += 20;
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, time, details);
     }
 
     // The centre of a child, in the window's pixels (transforms included).

@@ -1,7 +1,10 @@
 #include "BinaryData.h"
 #include "EditorTestSupport.h"
+#include "editor/AboutDialog.h"
 #include "editor/EditorLayout.h"
+#include "editor/PictureLoader.h"
 #include "editor/StatusLine.h"
+#include "editor/UndoRecorder.h"
 
 namespace
 {
@@ -10,9 +13,12 @@ using namespace EditorTesting;
 class EditorWindowTest : public ::testing::Test
 {
 protected:
+    // Opens the window and waits until its film strips are shown, as they are a moment after a
+    // first opening.
     void open()
     {
         editor = std::make_unique<MorvaneAudioProcessorEditor> (processor);
+        ASSERT_TRUE (TestSupport::pumpUntil ([this] { return ! window().isLoadingPictures(); }, 10000));
         TestSupport::pumpMessages (50);
     }
 
@@ -33,7 +39,8 @@ protected:
         TestSupport::pumpMessages (20);
     }
 
-    MorvaneAudioProcessorEditor::Controls controls() { return editor->controls(); }
+    EditorTestAccess window() { return EditorTestAccess (*editor); }
+    EditorTestAccess::Controls controls() { return window().controls(); }
     bool on (const char* id) { return parameterValue (processor, id) >= 0.5f; }
 
     int typesOn()
@@ -65,7 +72,7 @@ TEST_P (EditorLayoutAtWidth, everyChildKeepsItsDesignBoundsAndIsScaledByTheRatio
 {
     open();
     const auto width = GetParam();
-    editor->setSize (500, 260); // the window opens at 725: change size so 725 is laid out anew
+    editor->setSize (500, 260); // the window opens at 724: change size so every width is laid out anew
     editor->setSize (width, EditorLayout::windowSizeFor ((double) width / 967.0).y);
     const auto ratio = (float) width / 967.0f;
     auto c = controls();
@@ -100,7 +107,7 @@ TEST_P (EditorLayoutAtWidth, everyChildKeepsItsDesignBoundsAndIsScaledByTheRatio
     EXPECT_EQ (c.statusLine.getBounds(), juce::Rectangle<int> ((int) (42.0f * ratio), (int) (467.0f * ratio),
                                                                (int) (900.0f * ratio), (int) (26.0f * ratio)));
     EXPECT_FLOAT_EQ (c.statusLine.getFont().getHeight(), 16.0f * ratio);
-    EXPECT_DOUBLE_EQ (editor->getSettings()->getDoubleValue ("sizeRatio"), (double) ratio);
+    EXPECT_DOUBLE_EQ (window().getSettings()->getDoubleValue ("sizeRatio"), (double) ratio);
 
     // Every child of the window is accounted for: the controls above, the status line, and the
     // framework's resize corner.
@@ -113,19 +120,22 @@ INSTANTIATE_TEST_SUITE_P (Widths, EditorLayoutAtWidth, ::testing::Values (241, 7
 TEST_F (EditorWindowTest, opensAtThreeQuartersOnAFreshInstall)
 {
     open();
-    EXPECT_EQ (editor->getWidth(), 725);
+    // Three quarters of the design size is 725 x 376, a size the VST3 client does not keep (it
+    // takes the width from the height: 376 x 967 / 502 = 724.3); the window opens at the size a
+    // host shows, and stores that.
+    EXPECT_EQ (editor->getWidth(), 724);
     EXPECT_EQ (editor->getHeight(), 376);
-    EXPECT_FLOAT_EQ ((float) editor->getSettings()->getDoubleValue ("sizeRatio"), 0.7497415f);
+    EXPECT_FLOAT_EQ ((float) window().getSettings()->getDoubleValue ("sizeRatio"), 724.0f / 967.0f);
     EXPECT_FLOAT_EQ (controls().statusLine.getFont().getHeight(), 14.0f) << "styled after the first layout";
-    EXPECT_TRUE (editor->areHelpTextsEnabled());
+    EXPECT_TRUE (window().areHelpTextsEnabled());
     EXPECT_EQ (controls().statusLine.getText(), "SR: 44.1k | Oversampling: OFF");
 }
 
 TEST_F (EditorWindowTest, opensAtTheStoredSize)
 {
     const std::pair<juce::var, juce::Point<int>> cases[] = {
-        { 1.0, { 967, 502 } },   { 1.5, { 1450, 753 } }, { 0.0, { 725, 376 } },
-        { -2.0, { 725, 376 } },  { 9.0, { 1450, 753 } }, { "rubbish", { 725, 376 } },
+        { 1.0, { 967, 502 } },   { 1.5, { 1450, 753 } }, { 0.0, { 724, 376 } },
+        { -2.0, { 724, 376 } },  { 9.0, { 1450, 753 } }, { "rubbish", { 724, 376 } },
     };
 
     for (const auto& [stored, size] : cases)
@@ -149,6 +159,24 @@ TEST_F (EditorWindowTest, reopensAtTheWidthItWasLeftWith)
         open();
         EXPECT_EQ (editor->getWidth(), width);
         editor.reset();
+    }
+}
+
+// A size the user drags the window's corner to is one a host keeps as it is, so the window
+// reopens at it exactly.
+TEST_F (EditorWindowTest, resizeCornerGivesSizesAHostKeeps)
+{
+    open();
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    for (int width = 241; width <= 1450; ++width)
+    {
+        const auto old = editor->getBounds();
+        auto bounds = juce::Rectangle<int> (0, 0, width, old.getHeight());
+        constrainer->checkBounds (bounds, old, { 0, 0, 4000, 4000 }, false, false, false, true);
+        const auto size = juce::Point<int> (bounds.getWidth(), bounds.getHeight());
+        EXPECT_EQ (sizeTheVst3ClientKeeps (size), size) << "width " << width;
     }
 }
 
@@ -212,8 +240,8 @@ TEST_F (EditorWindowTest, openingRecordsNothing)
     open();
     EXPECT_FALSE (controls().undo.isEnabled());
     EXPECT_FALSE (controls().redo.isEnabled());
-    EXPECT_EQ (editor->getHistory().undoSize(), 0u);
-    EXPECT_TRUE (editor->getHistory().isStateAActive());
+    EXPECT_EQ (window().getHistory().undoSize(), 0u);
+    EXPECT_TRUE (window().getHistory().isStateAActive());
 }
 
 TEST_F (EditorWindowTest, openingWithSeveralTypesOnLeavesTheLastOneAndRecordsNothing)
@@ -223,7 +251,7 @@ TEST_F (EditorWindowTest, openingWithSeveralTypesOnLeavesTheLastOneAndRecordsNot
     open();
     EXPECT_EQ (typesOn(), 1);
     EXPECT_TRUE (on (ParameterIds::typeE));
-    EXPECT_EQ (editor->getHistory().undoSize(), 0u);
+    EXPECT_EQ (window().getHistory().undoSize(), 0u);
 }
 
 TEST_F (EditorWindowTest, aTypeClickIsOneStepAndLeavesOneTypeOn)
@@ -239,23 +267,23 @@ TEST_F (EditorWindowTest, aTypeClickIsOneStepAndLeavesOneTypeOn)
     TestSupport::pumpMessages (50);
     EXPECT_TRUE (on (ParameterIds::typeE));
     EXPECT_EQ (typesOn(), 1);
-    EXPECT_EQ (editor->getHistory().undoSize(), 2u);
+    EXPECT_EQ (window().getHistory().undoSize(), 2u);
 
     c.types[4]->triggerClick(); // already on: stays on, nothing to record
     TestSupport::pumpMessages (50);
-    EXPECT_EQ (editor->getHistory().undoSize(), 2u);
+    EXPECT_EQ (window().getHistory().undoSize(), 2u);
 
-    editor->undo();
+    window().undo();
     TestSupport::pumpMessages (50);
     EXPECT_TRUE (on (ParameterIds::typeB));
     EXPECT_EQ (typesOn(), 1);
     EXPECT_TRUE (c.redo.isEnabled()) << "applying the undo must not record a new step";
-    EXPECT_EQ (editor->getHistory().redoSize(), 1u);
+    EXPECT_EQ (window().getHistory().redoSize(), 1u);
 
-    editor->redo();
+    window().redo();
     TestSupport::pumpMessages (50);
     EXPECT_TRUE (on (ParameterIds::typeE));
-    EXPECT_EQ (editor->getHistory().undoSize(), 2u);
+    EXPECT_EQ (window().getHistory().undoSize(), 2u);
 }
 
 TEST_F (EditorWindowTest, switchesAndOversamplingUndoAndRedo)
@@ -268,19 +296,19 @@ TEST_F (EditorWindowTest, switchesAndOversamplingUndoAndRedo)
     TestSupport::pumpMessages (50);
     EXPECT_FALSE (on (ParameterIds::speed));
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::oversampling), 2.0f);
-    EXPECT_EQ (editor->getHistory().undoSize(), 2u);
+    EXPECT_EQ (window().getHistory().undoSize(), 2u);
 
-    editor->undo();
+    window().undo();
     TestSupport::pumpMessages (50);
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::oversampling), 0.0f);
-    editor->undo();
+    window().undo();
     TestSupport::pumpMessages (50);
     EXPECT_TRUE (on (ParameterIds::speed));
     EXPECT_TRUE (c.speed.getToggleState());
     EXPECT_FALSE (c.undo.isEnabled());
 
-    editor->redo();
-    editor->redo();
+    window().redo();
+    window().redo();
     TestSupport::pumpMessages (50);
     EXPECT_FALSE (on (ParameterIds::speed));
     EXPECT_EQ (c.oversampling.getSelectedId(), 3);
@@ -295,19 +323,64 @@ TEST_F (EditorWindowTest, changesTheHostMakesAreNoUndoSteps)
     setParameter (processor, ParameterIds::oversampling, 3.0f);
     processor.getValueTreeState().getParameter (ParameterIds::comp)->setValueNotifyingHost (0.5f);
     TestSupport::pumpMessages (50);
-    EXPECT_EQ (editor->getHistory().undoSize(), 0u);
+    EXPECT_EQ (window().getHistory().undoSize(), 0u);
     EXPECT_FALSE (controls().undo.isEnabled());
 
     controls().gainLock.triggerClick();
     TestSupport::pumpMessages (50);
-    EXPECT_EQ (editor->getHistory().undoSize(), 1u);
+    EXPECT_EQ (window().getHistory().undoSize(), 1u);
 
-    editor->undo();
+    window().undo();
     TestSupport::pumpMessages (50);
     EXPECT_TRUE (on (ParameterIds::gainLock));
     EXPECT_FALSE (on (ParameterIds::speed)) << "the host's change stays";
     EXPECT_TRUE (on (ParameterIds::typeC));
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::oversampling), 3.0f);
+    EXPECT_FLOAT_EQ (processor.getValueTreeState().getParameter (ParameterIds::comp)->getValue(), 0.5f);
+}
+
+// A host that moves knobs only (automation, a recalled snapshot) reports nothing through the
+// controls; its change must still stay when the user undoes a gesture made after it.
+TEST_F (EditorWindowTest, knobChangesTheHostMakesStayThroughAnUndo)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    open();
+    putOnDesktop();
+    auto c = controls();
+
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        { "switch click", [&] { c.gainLock.triggerClick(); } },
+        { "knob drag",
+          [&] {
+              const auto start = mouse->centreOf (c.inputGain);
+              mouse->press (start);
+              mouse->dragTo (start.translated (0.0f, -30.0f));
+              mouse->release (start.translated (0.0f, -30.0f));
+          } },
+    };
+
+    for (const auto& [name, gesture] : gestures)
+    {
+        SCOPED_TRACE (name);
+        setParameter (processor, ParameterIds::comp, 7.0f);
+        setParameter (processor, ParameterIds::bias, 0.25f);
+        TestSupport::pumpMessages (50);
+        const auto undoneBefore = window().getHistory().undoSize();
+
+        gesture();
+        TestSupport::pumpMessages (50);
+        EXPECT_EQ (window().getHistory().undoSize(), undoneBefore + 1) << "one step, the user's";
+
+        window().undo();
+        TestSupport::pumpMessages (50);
+        EXPECT_TRUE (on (ParameterIds::gainLock));
+        EXPECT_DOUBLE_EQ (c.inputGain.getValue(), 0.0);
+        EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::comp), 7.0f) << "the host's change stays";
+        EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::bias), 0.25f);
+
+        setParameter (processor, ParameterIds::comp, 0.0f);
+        setParameter (processor, ParameterIds::bias, 0.0f);
+    }
 }
 
 TEST_F (EditorWindowTest, slotSwitchesRecordNothingAndKeepTheirSettings)
@@ -316,26 +389,26 @@ TEST_F (EditorWindowTest, slotSwitchesRecordNothingAndKeepTheirSettings)
     auto c = controls();
     c.gainLock.triggerClick();
     TestSupport::pumpMessages (50);
-    const auto recorded = editor->getHistory().undoSize();
+    const auto recorded = window().getHistory().undoSize();
 
-    editor->switchToStateB();
+    window().switchToStateB();
     TestSupport::pumpMessages (50);
     EXPECT_EQ (c.slotA.findColour (juce::TextButton::buttonColourId), juce::Colour (0xff2a2a2a));
     EXPECT_EQ (c.slotB.findColour (juce::TextButton::buttonColourId), juce::Colour (0xff4a4a4a));
     c.types[2]->triggerClick();
     TestSupport::pumpMessages (50);
 
-    editor->switchToStateA();
+    window().switchToStateA();
     TestSupport::pumpMessages (50);
     EXPECT_TRUE (on (ParameterIds::typeA)) << "the opening type";
     EXPECT_FALSE (on (ParameterIds::typeC));
     EXPECT_FALSE (on (ParameterIds::gainLock));
-    EXPECT_EQ (editor->getHistory().undoSize(), recorded + 1) << "only the type click";
+    EXPECT_EQ (window().getHistory().undoSize(), recorded + 1) << "only the type click";
 
     // The next gesture's undo returns to the A settings, not to B's.
     c.speed.triggerClick();
     TestSupport::pumpMessages (50);
-    editor->undo();
+    window().undo();
     TestSupport::pumpMessages (50);
     EXPECT_FALSE (on (ParameterIds::typeC));
     EXPECT_TRUE (on (ParameterIds::speed));
@@ -360,16 +433,16 @@ TEST_F (EditorWindowTest, bypassButtonFlipsPowerAsOneStepInsideAGesture)
     controls().bypass.triggerClick();
     TestSupport::pumpMessages (100);
     EXPECT_FALSE (on (ParameterIds::power));
-    EXPECT_TRUE (editor->isShowingBypassVeil());
+    EXPECT_TRUE (window().isShowingBypassVeil());
     EXPECT_EQ (gestures, 1);
-    EXPECT_EQ (editor->getHistory().undoSize(), 1u);
+    EXPECT_EQ (window().getHistory().undoSize(), 1u);
 
     controls().bypass.triggerClick();
     TestSupport::pumpMessages (100);
     EXPECT_TRUE (on (ParameterIds::power));
-    EXPECT_FALSE (editor->isShowingBypassVeil());
+    EXPECT_FALSE (window().isShowingBypassVeil());
 
-    editor->undo();
+    window().undo();
     EXPECT_FALSE (on (ParameterIds::power));
     power->removeListener (&counter);
 }
@@ -402,12 +475,12 @@ TEST_F (EditorWindowTest, veilShowsAtOnceWhenOpenedWithPowerOffAndFollowsThePoll
 {
     setParameter (processor, ParameterIds::power, 0.0f);
     open();
-    EXPECT_TRUE (editor->isShowingBypassVeil());
+    EXPECT_TRUE (window().isShowingBypassVeil());
 
     const auto veiled = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     setParameter (processor, ParameterIds::power, 1.0f);
-    EXPECT_TRUE (editor->isShowingBypassVeil()) << "the veil goes at the next tick, not at once";
-    EXPECT_TRUE (TestSupport::pumpUntil ([this] { return ! editor->isShowingBypassVeil(); }, 500));
+    EXPECT_TRUE (window().isShowingBypassVeil()) << "the veil goes at the next tick, not at once";
+    EXPECT_TRUE (TestSupport::pumpUntil ([this] { return ! window().isShowingBypassVeil(); }, 500));
     const auto clear = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 
     const auto point = juce::Point<int> (60, 150);
@@ -429,8 +502,8 @@ TEST_F (EditorWindowTest, aClickOnTheVeilSwitchesPowerOnButAClickOnAControlDoesN
 
     mouse->click (mouse->centreOf (controls().statusLine));
     EXPECT_TRUE (on (ParameterIds::power));
-    EXPECT_TRUE (editor->isShowingBypassVeil()) << "until the next poll";
-    EXPECT_TRUE (TestSupport::pumpUntil ([this] { return ! editor->isShowingBypassVeil(); }, 500));
+    EXPECT_TRUE (window().isShowingBypassVeil()) << "until the next poll";
+    EXPECT_TRUE (TestSupport::pumpUntil ([this] { return ! window().isShowingBypassVeil(); }, 500));
 
     mouse->click ({ 60.0f, 150.0f });
     EXPECT_TRUE (on (ParameterIds::power));
@@ -456,7 +529,7 @@ TEST_F (EditorWindowTest, helpTextsFollowThePointer)
     EXPECT_EQ (c.statusLine.getText(), "SR: 96k | Oversampling: 4x");
 
     mouse->click (mouse->centreOf (c.info));
-    EXPECT_FALSE (editor->areHelpTextsEnabled());
+    EXPECT_FALSE (window().areHelpTextsEnabled());
     EXPECT_EQ (c.statusLine.getText(), "");
     mouse->moveTo (mouse->centreOf (c.comp));
     EXPECT_EQ (c.statusLine.getText(), "");
@@ -472,7 +545,7 @@ TEST_F (EditorWindowTest, helpTextsFollowThePointer)
     mouse.reset();
     editor.reset();
     open();
-    EXPECT_FALSE (editor->areHelpTextsEnabled());
+    EXPECT_FALSE (window().areHelpTextsEnabled());
     EXPECT_FALSE (controls().info.getToggleState());
 }
 
@@ -493,41 +566,43 @@ TEST_F (EditorWindowTest, aKnobDragIsOneStep)
 
     const auto after = knob.getValue();
     ASSERT_GT (after, before);
-    EXPECT_EQ (editor->getHistory().undoSize(), 1u);
+    EXPECT_EQ (window().getHistory().undoSize(), 1u);
 
     // A second drag undoes to the state between the two, not to the opening state.
     mouse->press (start);
     mouse->dragTo (start.translated (0.0f, 30.0f));
     mouse->release (start.translated (0.0f, 30.0f));
     TestSupport::pumpMessages (50);
-    editor->undo();
+    window().undo();
     EXPECT_DOUBLE_EQ (knob.getValue(), after);
-    editor->redo();
-    editor->undo();
-    editor->undo();
+    window().redo();
+    window().undo();
+    window().undo();
     EXPECT_DOUBLE_EQ (knob.getValue(), before);
 }
 
-TEST_F (EditorWindowTest, aboutBoxOpensCentredAndStaysInsideSmallWindows)
+TEST_F (EditorWindowTest, aboutBoxOpensCentredInRealPixelsWhereItFits)
 {
     TAVORINE_REQUIRE_DISPLAY()
     open();
+    editor->setSize (967, 502);
     putOnDesktop();
     controls().logo.onClick();
-    auto* about = editor->getAboutDialog();
+    auto* about = window().getAboutDialog();
     ASSERT_NE (about, nullptr);
     EXPECT_TRUE (about->isVisible());
-    EXPECT_EQ (about->getBounds(), juce::Rectangle<int> (725 / 2 - 170, 376 / 2 - 145, 340, 290));
-    EXPECT_EQ (editor->getAboutOverlay()->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (about->getBounds(), juce::Rectangle<int> (967 / 2 - 170, 502 / 2 - 145, 340, 290));
+    EXPECT_TRUE (about->getTransform().isIdentity());
+    EXPECT_EQ (window().getAboutOverlay()->getBounds(), editor->getLocalBounds());
 
     EXPECT_TRUE (about->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (about->isVisible());
-    EXPECT_FALSE (editor->getAboutOverlay()->isVisible());
+    EXPECT_FALSE (window().getAboutOverlay()->isVisible());
 
-    editor->setSize (241, 125);
+    editor->setSize (1450, 753);
     controls().logo.onClick();
-    EXPECT_EQ (editor->getAboutDialog(), about) << "the same panel again";
-    EXPECT_EQ (about->getPosition(), juce::Point<int> (0, 0));
+    EXPECT_EQ (window().getAboutDialog(), about) << "the same panel again";
+    EXPECT_EQ (about->getBounds(), juce::Rectangle<int> (1450 / 2 - 170, 753 / 2 - 145, 340, 290));
     EXPECT_TRUE (about->isVisible());
 }
 
@@ -566,11 +641,11 @@ TEST_F (EditorWindowTest, closesCleanlyInEveryState)
     const std::pair<const char*, std::function<void()>> states[] = {
         { "idle", [] {} },
         { "About box open", [this] { controls().logo.onClick(); } },
-        { "save dialog open", [this] { editor->showSaveDialog(); } },
+        { "save dialog open", [this] { window().showSaveDialog(); } },
         { "delete dialog open",
           [this] {
               processor.getValueTreeState().state.setProperty ("Current_Selected_Preset", "Default", nullptr);
-              editor->showDeleteDialog();
+              window().showDeleteDialog();
           } },
         { "knob drag in progress",
           [this] {
@@ -594,5 +669,375 @@ TEST_F (EditorWindowTest, closesCleanlyInEveryState)
         TestSupport::pumpMessages (100);
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     }
+}
+
+//==============================================================================
+// Wheel notches that follow each other closely on one knob are one undo step; another knob or a
+// pause starts the next.
+TEST_F (EditorWindowTest, aWheelBurstOnOneKnobIsOneStep)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+
+    struct Burst
+    {
+        int knob; // 0 the output gain knob, 1 the input gain knob
+        int notches;
+        int pauseAfterMilliseconds;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Burst> bursts;
+        size_t steps;
+    };
+
+    const Case cases[] = {
+        { "fifteen notches on one knob", { { 0, 15, 0 } }, 1 },
+        { "notches on one knob, then on another", { { 0, 5, 0 }, { 1, 5, 0 } }, 2 },
+        { "two bursts on one knob with a pause between", { { 0, 5, 600 }, { 0, 5, 0 } }, 2 },
+    };
+
+    for (const auto& [name, bursts, steps] : cases)
+    {
+        SCOPED_TRACE (name);
+        open();
+        putOnDesktop();
+        auto c = controls();
+        juce::Slider* knobs[] = { &c.outputGain, &c.inputGain };
+
+        for (const auto& burst : bursts)
+        {
+            for (int notch = 0; notch < burst.notches; ++notch)
+            {
+                mouse->wheel (mouse->centreOf (*knobs[burst.knob]), 0.1f);
+                TestSupport::pumpMessages (20);
+            }
+
+            TestSupport::pumpMessages (burst.pauseAfterMilliseconds);
+        }
+
+        ASSERT_GT (c.outputGain.getValue(), 0.0);
+        EXPECT_TRUE (TestSupport::pumpUntil ([&] { return window().getHistory().undoSize() >= steps; }, 3000));
+        TestSupport::pumpMessages (2 * UndoRecorder::burstGapMilliseconds);
+        EXPECT_EQ (window().getHistory().undoSize(), steps);
+
+        for (size_t step = 0; step < steps; ++step)
+            window().undo();
+
+        EXPECT_DOUBLE_EQ (c.outputGain.getValue(), 0.0);
+        EXPECT_DOUBLE_EQ (c.inputGain.getValue(), 0.0);
+
+        mouse.reset();
+        editor.reset();
+        TestSupport::pumpMessages (20);
+    }
+}
+
+//==============================================================================
+// The About panel can be closed with the mouse whatever the window's size: its close box lies
+// inside the window, and a click on it closes panel and dimming.
+class AboutBoxAtWidth : public EditorWindowTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (AboutBoxAtWidth, closesByItsCloseBox)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    open();
+    const auto width = GetParam();
+    editor->setSize (width, EditorLayout::windowSizeFor ((double) width / 967.0).y);
+    putOnDesktop();
+
+    controls().logo.onClick();
+    auto* about = window().getAboutDialog();
+    ASSERT_NE (about, nullptr);
+    const auto panel = editor->getLocalArea (about, about->getLocalBounds());
+    EXPECT_TRUE (editor->getLocalBounds().contains (panel)) << panel.toString();
+
+    const auto closeBox = AboutDialog::closeBoxFor ((float) about->getWidth(), (float) about->getHeight());
+    const auto centre = editor->getLocalPoint (about, closeBox.getCentre());
+    ASSERT_TRUE (editor->getLocalBounds().toFloat().contains (centre)) << centre.toString();
+
+    mouse->click (centre);
+    EXPECT_FALSE (about->isVisible());
+    EXPECT_FALSE (window().getAboutOverlay()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P (SmallWindows, AboutBoxAtWidth, ::testing::Values (241, 300, 328, 725));
+
+//==============================================================================
+// Every control with a help text shows it while the pointer rests on its centre.
+TEST_F (EditorWindowTest, everyControlShowsItsHelpTextUnderThePointer)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    open();
+    editor->setSize (967, 502);
+    putOnDesktop();
+    auto c = controls();
+
+    const std::pair<juce::Component*, const char*> cases[] = {
+        { &c.bias, "BIAS: Controls tape saturation intensity" },
+        { &c.comp, "COMP: Tape compression amount (0 to 10)" },
+        { &c.crosstalk, "CROSSTALK: Stereo crosstalk amount" },
+        { &c.highPass, "HPF: High-pass filter (20-20000 Hz)" },
+        { &c.lowPass, "LPF: Low-pass filter (20-20000 Hz)" },
+        { &c.inputGain, "INPUT: Input gain (-24 to +24 dB)" },
+        { &c.outputGain, "OUTPUT: Output gain (-24 to +24 dB)" },
+        { &c.speed, "SPEED: Toggle tape speed" },
+        { &c.gainLock, "GAIN LOCK: Lock input/output gain relationship" },
+        { &c.power, "POWER: Toggle plugin processing on/off" },
+        { c.types[0], "TYPE A: Tape machine type A" },
+        { c.types[1], "TYPE B: Tape machine type B" },
+        { c.types[2], "TYPE C: Tape machine type C" },
+        { c.types[3], "TYPE D: Tape machine type D" },
+        { c.types[4], "TYPE E: Tape machine type E" },
+        { c.types[5], "TYPE F: Tape machine type F" },
+        { &c.oversampling, "OVX: Oversampling multiplier (1x / 2x / 4x / 8x)" },
+        { &c.undo, "UNDO: Revert last parameter change" },
+        { &c.redo, "REDO: Restore last undone change" },
+        { &c.heart, "FAVORITE: Toggle favorite for current preset" },
+        { &c.previous, "PREV: Load previous preset" },
+        { &c.next, "NEXT: Load next preset" },
+        { &c.save, "SAVE: Save current settings as preset" },
+        { &c.remove, "DELETE: Delete current preset" },
+        { &c.slotA, "A/B COMPARE: Switch to state A" },
+        { &c.slotB, "A/B COMPARE: Switch to state B" },
+        { &c.logo, "Click for About and Plugin Info" },
+        { &c.bypass, "BYPASS: Toggle plugin bypass on/off" },
+    };
+
+    const auto openBackground = juce::Point<float> (60.0f, 150.0f);
+
+    for (const auto& [control, text] : cases)
+    {
+        mouse->moveTo (openBackground);
+        EXPECT_TRUE (c.statusLine.getText().startsWith ("SR: ")) << text;
+        mouse->moveTo (mouse->centreOf (*control));
+        EXPECT_EQ (c.statusLine.getText(), juce::String (text));
+    }
+}
+
+//==============================================================================
+TEST_F (EditorWindowTest, presetDialogsOpenOverTheWindow)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    processor.getValueTreeState().state.setProperty ("Current_Selected_Preset", "Default", nullptr);
+    open();
+    editor->setTopLeftPosition (40, 30);
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    TestSupport::pumpMessages (50);
+
+    for (auto show : { &EditorTestAccess::showSaveDialog, &EditorTestAccess::showDeleteDialog })
+    {
+        auto door = window();
+        (door.*show)();
+        TestSupport::pumpMessages (50);
+        auto* dialog = window().getOpenPresetDialog();
+        ASSERT_NE (dialog, nullptr);
+        const auto centre = dialog->getScreenBounds().getCentre();
+        const auto windowCentre = editor->getScreenBounds().getCentre();
+        EXPECT_LE (std::abs (centre.x - windowCentre.x), 1) << dialog->getName();
+        EXPECT_LE (std::abs (centre.y - windowCentre.y), 1) << dialog->getName();
+    }
+}
+
+// A dialog's answer concerns that dialog only: the first dialog's late answer leaves the second
+// open.
+TEST_F (EditorWindowTest, aDialogsAnswerLeavesTheNextDialogOpen)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    processor.getValueTreeState().state.setProperty ("Current_Selected_Preset", "Default", nullptr);
+    open();
+    putOnDesktop();
+
+    window().showSaveDialog();
+    TestSupport::pumpMessages (20);
+    window().showDeleteDialog();
+    auto* second = window().getOpenPresetDialog();
+    ASSERT_NE (second, nullptr);
+    TestSupport::pumpMessages (100);
+    EXPECT_EQ (window().getOpenPresetDialog(), second);
+    ASSERT_NE (window().getOpenPresetDialog(), nullptr);
+    EXPECT_EQ (window().getOpenPresetDialog()->getName(), "Delete Preset");
+}
+
+//==============================================================================
+// On a display that draws at twice the logical pixels the face is as sharp as the picture:
+// the same pixels as the picture drawn straight at that scale.
+TEST_F (EditorWindowTest, theFaceIsDrawnAtThePhysicalPixelScale)
+{
+    open();
+    editor->setSize (967, 502);
+    // A first paint at scale 1, as a window shown on the other of two displays would have had.
+    editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
+    ASSERT_EQ (shot.getWidth(), 1934);
+
+    juce::Image expected (juce::Image::ARGB, 1934, 1004, true);
+    {
+        juce::Graphics g (expected);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        g.fillAll (juce::Colours::black);
+        const auto picture = juce::ImageCache::getFromMemory (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
+        g.drawImage (picture, 0, 62, 967, 440, 0, 0, picture.getWidth(), picture.getHeight(), false);
+    }
+
+    // Open areas of the face, in design units: no control covers them.
+    const juce::Rectangle<int> areas[] = { { 40, 120, 90, 50 }, { 460, 80, 60, 40 }, { 880, 120, 60, 60 }, { 100, 270, 40, 30 } };
+    int worst = 0;
+
+    for (const auto& area : areas)
+        for (int y = area.getY() * 2; y < area.getBottom() * 2; ++y)
+            for (int x = area.getX() * 2; x < area.getRight() * 2; ++x)
+            {
+                const auto seen = shot.getPixelAt (x, y), wanted = expected.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (seen.getRed() - wanted.getRed()) + std::abs (seen.getGreen() - wanted.getGreen())
+                                               + std::abs (seen.getBlue() - wanted.getBlue()));
+            }
+
+    EXPECT_LE (worst, 3);
+}
+
+//==============================================================================
+// A host may give the window any size. The design space is then scaled by the one ratio that
+// fits both ways (within the size limits) and centred; the rest is the background colour. So the
+// window's content is the window of that ratio, and the controls stay on their art.
+struct OffRatioCase
+{
+    juce::Point<int> size;
+    juce::Point<int> content; // the window of the ratio that fits
+    juce::Point<int> offset;
+};
+
+void PrintTo (const OffRatioCase& c, std::ostream* out)
+{
+    *out << c.size.x << " x " << c.size.y;
+}
+
+class EditorAtOffRatioSize : public EditorWindowTest, public ::testing::WithParamInterface<OffRatioCase>
+{
+};
+
+TEST_P (EditorAtOffRatioSize, keepsTheControlsOnTheArtAndFillsTheRest)
+{
+    const auto [size, content, offset] = GetParam();
+    open();
+
+    // The framework's resize corner sits in the window's corner, not the content's.
+    const auto resizeTo = [this] (juce::Point<int> newSize) {
+        editor->setSize (newSize.x, newSize.y);
+        editor->resizableCorner->setVisible (false);
+    };
+
+    resizeTo (content);
+    const auto reference = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto ratio = (float) content.x / 967.0f;
+    const auto referenceTransform = controls().bias.getTransform();
+
+    resizeTo (size);
+    EXPECT_EQ (controls().bias.getTransform(), referenceTransform.translated ((float) offset.x, (float) offset.y));
+    EXPECT_FLOAT_EQ ((float) window().getSettings()->getDoubleValue ("sizeRatio"), ratio);
+    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+    // Drawn through a transform that is shifted by whole pixels, the film strips resample with
+    // rounding a level apart here and there; a control off its art differs by far more.
+    int differing = 0;
+
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+        {
+            const auto inside = juce::Rectangle<int> (offset.x, offset.y, content.x, content.y).contains (x, y);
+            const auto wanted = inside ? reference.getPixelAt (x - offset.x, y - offset.y) : juce::Colours::black;
+            const auto seen = shot.getPixelAt (x, y);
+            const auto difference = juce::jmax (std::abs (seen.getRed() - wanted.getRed()), std::abs (seen.getGreen() - wanted.getGreen()),
+                                                std::abs (seen.getBlue() - wanted.getBlue()));
+            differing += difference > 2 ? 1 : 0;
+        }
+
+    EXPECT_EQ (differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostSizes, EditorAtOffRatioSize,
+                          ::testing::Values (OffRatioCase { { 1200, 666 }, { 1200, 623 }, { 0, 21 } },
+                                             OffRatioCase { { 1200, 400 }, { 771, 400 }, { 214, 0 } },
+                                             OffRatioCase { { 2000, 1000 }, { 1450, 753 }, { 275, 123 } },
+                                             OffRatioCase { { 700, 700 }, { 700, 363 }, { 0, 168 } }));
+
+//==============================================================================
+// The window's film strips are large; a first window does not wait for them. It shows its face
+// and every control at once, and each knob and the meters as their strips arrive. A window
+// opened while the strips are cached shows everything at once and starts no decoding thread.
+TEST_F (EditorWindowTest, aFirstWindowShowsItsFaceAtOnceAndEachStripAsItArrives)
+{
+    juce::ImageCache::releaseUnusedImages();
+    const PictureLoader::Picture biasStrip { BinaryData::Bias_x129_png, BinaryData::Bias_x129_pngSize };
+    ASSERT_FALSE (PictureLoader::isCached (biasStrip));
+
+    editor = std::make_unique<MorvaneAudioProcessorEditor> (processor);
+    editor->setSize (967, 502);
+    EXPECT_GT (window().decodingThreads(), 0);
+    EXPECT_EQ (window().getMeter(), nullptr);
+
+    for (size_t knob = 0; knob < 7; ++knob)
+        EXPECT_FALSE (window().knobShowsItsStrip (knob)) << knob;
+
+    const auto early = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto picture = juce::ImageCache::getFromMemory (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
+    juce::Image face (juce::Image::ARGB, 967, 502, true);
+    {
+        juce::Graphics g (face);
+        g.fillAll (juce::Colours::black);
+        g.drawImage (picture, 0, 62, 967, 440, 0, 0, picture.getWidth(), picture.getHeight(), false);
+    }
+
+    // The face is there, the knob not yet: its place shows the face.
+    const auto knobCentre = controls().bias.getBoundsInParent().getCentre();
+    EXPECT_EQ (early.getPixelAt (60, 150), face.getPixelAt (60, 150));
+    EXPECT_EQ (early.getPixelAt (knobCentre.x, knobCentre.y), face.getPixelAt (knobCentre.x, knobCentre.y));
+
+    ASSERT_TRUE (TestSupport::pumpUntil ([this] { return ! window().isLoadingPictures(); }, 10000));
+    EXPECT_EQ (window().decodingThreads(), 0);
+    EXPECT_NE (window().getMeter(), nullptr);
+
+    for (size_t knob = 0; knob < 7; ++knob)
+        EXPECT_TRUE (window().knobShowsItsStrip (knob)) << knob;
+
+    const auto complete = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    EXPECT_NE (complete.getPixelAt (knobCentre.x, knobCentre.y), face.getPixelAt (knobCentre.x, knobCentre.y)) << "the knob shows";
+
+    editor.reset();
+    editor = std::make_unique<MorvaneAudioProcessorEditor> (processor);
+    EXPECT_FALSE (window().isLoadingPictures());
+    EXPECT_EQ (window().decodingThreads(), 0);
+    EXPECT_NE (window().getMeter(), nullptr);
+
+    for (size_t knob = 0; knob < 7; ++knob)
+        EXPECT_TRUE (window().knobShowsItsStrip (knob)) << knob;
+}
+
+TEST (EditorPictures, nothingIsDecodedBeforeAWindowOpens)
+{
+    juce::ImageCache::releaseUnusedImages();
+    MorvaneAudioProcessor processor;
+    TestSupport::pumpMessages (50);
+
+    const PictureLoader::Picture pictures[] = {
+        { BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize },
+        { BinaryData::VU1_x76_png, BinaryData::VU1_x76_pngSize },
+        { BinaryData::VU2_x76_png, BinaryData::VU2_x76_pngSize },
+        { BinaryData::Bias_x129_png, BinaryData::Bias_x129_pngSize },
+        { BinaryData::Comp_x129_png, BinaryData::Comp_x129_pngSize },
+        { BinaryData::Crosswalk_x129_png, BinaryData::Crosswalk_x129_pngSize },
+        { BinaryData::LowPass_x129_png, BinaryData::LowPass_x129_pngSize },
+        { BinaryData::HighPass_x129_png, BinaryData::HighPass_x129_pngSize },
+        { BinaryData::Input_129_png, BinaryData::Input_129_pngSize },
+        { BinaryData::Output_129_png, BinaryData::Output_129_pngSize },
+        { BinaryData::Power_png, BinaryData::Power_pngSize },
+    };
+
+    for (const auto& picture : pictures)
+        EXPECT_FALSE (PictureLoader::isCached (picture));
 }
 } // namespace

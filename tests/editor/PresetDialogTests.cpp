@@ -47,7 +47,7 @@ protected:
     // Answers the open dialog by pressing one of its buttons, as the user would.
     void answer (const juce::String& buttonText, const juce::String& typedName = {})
     {
-        auto* dialog = editor->getOpenPresetDialog();
+        auto* dialog = window().getOpenPresetDialog();
         ASSERT_NE (dialog, nullptr);
 
         if (typedName.isNotEmpty())
@@ -56,11 +56,12 @@ protected:
         auto* button = buttonOf (*dialog, buttonText);
         ASSERT_NE (button, nullptr) << buttonText;
         button->triggerClick();
-        EXPECT_TRUE (TestSupport::pumpUntil ([this] { return editor->getOpenPresetDialog() == nullptr; }, 1000));
+        EXPECT_TRUE (TestSupport::pumpUntil ([this] { return window().getOpenPresetDialog() == nullptr; }, 1000));
         TestSupport::pumpMessages (50);
     }
 
     ProcessorPresetManager* manager() { return processor.getPresetManager(); }
+    EditorTestAccess window() { return EditorTestAccess (*editor); }
 
     SettingsFolder settings;
     MorvaneAudioProcessor processor;
@@ -70,10 +71,10 @@ protected:
 TEST_F (PresetDialogTest, saveDialogOffersTheCurrentNameInTheDarkLook)
 {
     setCurrentPresetName ("Warm Tape");
-    editor->controls().save.triggerClick();
+    window().controls().save.triggerClick();
     TestSupport::pumpMessages (50);
 
-    auto* dialog = editor->getOpenPresetDialog();
+    auto* dialog = window().getOpenPresetDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->isCurrentlyModal());
     EXPECT_EQ (dialog->getName(), "Save Preset");
@@ -89,14 +90,14 @@ TEST_F (PresetDialogTest, saveDialogOffersTheCurrentNameInTheDarkLook)
 TEST_F (PresetDialogTest, deleteDialogNamesThePresetAndIsNotShownWithoutOne)
 {
     setCurrentPresetName ({});
-    editor->controls().remove.triggerClick();
+    window().controls().remove.triggerClick();
     TestSupport::pumpMessages (50);
-    EXPECT_EQ (editor->getOpenPresetDialog(), nullptr);
+    EXPECT_EQ (window().getOpenPresetDialog(), nullptr);
 
     setCurrentPresetName ("Warm Tape");
-    editor->controls().remove.triggerClick();
+    window().controls().remove.triggerClick();
     TestSupport::pumpMessages (50);
-    auto* dialog = editor->getOpenPresetDialog();
+    auto* dialog = window().getOpenPresetDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Delete Preset");
     EXPECT_NE (buttonOf (*dialog, "Delete"), nullptr);
@@ -110,7 +111,7 @@ TEST_F (PresetDialogTest, savesUnderTheTrimmedNameAndRefusesUnsafeNames)
 
     const auto userFolder = manager()->presetFolder.getChildFile ("User");
 
-    editor->showSaveDialog();
+    window().showSaveDialog();
     answer ("Save", "  Lead  ");
     EXPECT_TRUE (userFolder.getChildFile ("Lead.qvp").existsAsFile());
 
@@ -119,14 +120,14 @@ TEST_F (PresetDialogTest, savesUnderTheTrimmedNameAndRefusesUnsafeNames)
 
     for (const auto* unsafe : { "../escaped", "/tmp/absolute", "~/home", "CON", "a\\b", "bad\tname", "   " })
     {
-        editor->showSaveDialog();
+        window().showSaveDialog();
         answer ("Save", unsafe);
     }
 
     EXPECT_EQ (outside.findChildFiles (juce::File::findFilesAndDirectories, true).size(), before)
         << "nothing written anywhere";
 
-    editor->showSaveDialog();
+    window().showSaveDialog();
     answer ("Cancel", "Never");
     EXPECT_FALSE (userFolder.getChildFile ("Never.qvp").exists());
 }
@@ -136,12 +137,12 @@ TEST_F (PresetDialogTest, deleteRemovesTheCurrentPreset)
     if (manager() == nullptr)
         GTEST_SKIP() << "the processor has no preset manager in this build";
 
-    editor->showSaveDialog();
+    window().showSaveDialog();
     answer ("Save", "Doomed");
     const auto file = manager()->presetFolder.getChildFile ("User").getChildFile ("Doomed.qvp");
     ASSERT_TRUE (file.existsAsFile());
 
-    editor->showDeleteDialog();
+    window().showDeleteDialog();
     answer ("Delete");
     EXPECT_FALSE (file.exists());
 }
@@ -149,8 +150,8 @@ TEST_F (PresetDialogTest, deleteRemovesTheCurrentPreset)
 TEST_F (PresetDialogTest, aDialogAnsweredAfterItsWindowClosedDoesNothing)
 {
     setCurrentPresetName ("Keep");
-    editor->showDeleteDialog();
-    ASSERT_NE (editor->getOpenPresetDialog(), nullptr);
+    window().showDeleteDialog();
+    ASSERT_NE (window().getOpenPresetDialog(), nullptr);
     editor.reset();
     TestSupport::pumpMessages (100);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);

@@ -11,6 +11,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <tuple>
+#include <utility>
 #include <functional>
 
 namespace
@@ -66,6 +68,35 @@ void save (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+// The largest difference of one colour channel between two pictures in an area.
+int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int largest = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()));
+        }
+
+    return largest;
+}
+
 float meanDifference (const juce::Image& a, const juce::Image& b)
 {
     double sum = 0.0;
@@ -106,7 +137,23 @@ protected:
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        TestSupport::pumpMessages (300);
+        waitUntilStill();
+    }
+
+    // Until the window on the screen stops changing (its film strips shown, the size or the
+    // veil settled): two pictures a tenth of a second apart are the same.
+    void waitUntilStill()
+    {
+        TestSupport::pumpMessages (50);
+        auto previous = shot();
+
+        EXPECT_TRUE (TestSupport::pumpUntil (
+            [&] {
+                TestSupport::pumpMessages (100);
+                auto next = shot();
+                return samePixels (std::exchange (previous, next), next);
+            },
+            10000));
     }
 
     void closeEditor()
@@ -121,7 +168,14 @@ protected:
     void resizeTo (int width)
     {
         editor->setSize (width, heightFor (width));
-        TestSupport::pumpMessages (400);
+        waitUntilStill();
+    }
+
+    // The size the plug-in's window has in the settings file, as a width.
+    float storedRatio()
+    {
+        juce::PropertiesFile stored (settings.getFile(), {});
+        return (float) stored.getDoubleValue ("sizeRatio");
     }
 
     juce::Image shot() { return XScreen::grab (editor->getScreenBounds()); }
@@ -140,7 +194,7 @@ protected:
         auto* power = parameterNamed ("Main Power");
         ASSERT_NE (power, nullptr);
         power->setValueNotifyingHost (on ? 1.0f : 0.0f);
-        TestSupport::pumpMessages (300);
+        waitUntilStill();
     }
 
     juce::Point<int> onScreen (float designX, float designY)
@@ -165,15 +219,14 @@ TEST_F (EditorInHost, looksRightAtEveryWidthWithPowerOnAndOff)
 
     std::map<int, juce::Image> litShots;
 
-    for (int requestedWidth : { 241, 725, 967, 1450 })
+    // The host settles every size with the plug-in: 725 x 376 becomes 724 x 376.
+    for (auto [requestedWidth, width, height] : { std::tuple { 241, 241, 125 }, std::tuple { 725, 724, 376 },
+                                                  std::tuple { 967, 967, 502 }, std::tuple { 1450, 1450, 753 } })
     {
-        auto width = requestedWidth;
-        SCOPED_TRACE (width);
-        resizeTo (width);
-        // The plug-in's constrainer keeps the design aspect ratio; a host may get one pixel less.
-        ASSERT_NEAR (editor->getWidth(), width, 1);
-        ASSERT_NEAR (editor->getHeight(), heightFor (width), 1);
-        width = editor->getWidth();
+        SCOPED_TRACE (requestedWidth);
+        resizeTo (requestedWidth);
+        ASSERT_EQ (editor->getWidth(), width);
+        ASSERT_EQ (editor->getHeight(), height);
 
         setPower (true);
         const auto lit = shot();
@@ -215,6 +268,78 @@ TEST_F (EditorInHost, looksRightAtEveryWidthWithPowerOnAndOff)
     const auto downscaled = litShots[1450].rescaled (designWidth, designHeight, juce::Graphics::highResamplingQuality);
     const auto difference = meanDifference (downscaled.convertedToFormat (juce::Image::RGB), litShots[967]);
     EXPECT_LT (difference, 8.0f) << "the 1450 window is the 967 one, larger";
+}
+
+// A fresh window opens at the size it then stores, and every reopening gives the size the window
+// was left at, exactly.
+TEST_F (EditorInHost, opensAtTheSizeItStoresAndReopensAtIt)
+{
+    openEditor();
+    EXPECT_EQ (editor->getWidth(), 724);
+    EXPECT_EQ (editor->getHeight(), 376);
+    closeEditor();
+    EXPECT_FLOAT_EQ (storedRatio(), 724.0f / 967.0f);
+
+    for (auto [width, height] : { std::pair { 241, 125 }, std::pair { 1000, 519 }, std::pair { 967, 502 }, std::pair { 1450, 753 } })
+    {
+        SCOPED_TRACE (width);
+        openEditor();
+        resizeTo (width);
+        ASSERT_EQ (editor->getWidth(), width);
+        closeEditor();
+        EXPECT_FLOAT_EQ (storedRatio(), (float) width / 967.0f);
+
+        openEditor();
+        EXPECT_EQ (editor->getWidth(), width);
+        EXPECT_EQ (editor->getHeight(), height);
+        closeEditor();
+    }
+
+    // A width no host keeps, left by a host that let the window be any size.
+    {
+        juce::PropertiesFile stored (settings.getFile(), {});
+        stored.setValue ("sizeRatio", (double) (725.0f / 967.0f));
+        ASSERT_TRUE (stored.save());
+    }
+
+    openEditor();
+    EXPECT_EQ (editor->getWidth(), 724);
+    EXPECT_EQ (editor->getHeight(), 376);
+}
+
+// On a display scaled by two the host draws the window at twice its pixels; the face is then
+// as sharp as the picture itself.
+TEST_F (EditorInHost, theFaceIsSharpOnADisplayScaledByTwo)
+{
+    if (! XScreen::size().contains (juce::Rectangle<int> (1450, 753)))
+        GTEST_SKIP() << "needs a screen of at least 1450 x 753 (xvfb-run -s \"-screen 0 1920x1080x24\")";
+
+    openEditor();
+    editor->setScaleFactor (2.0f);
+    waitUntilStill();
+
+    const auto image = XScreen::grab (editor->getScreenBounds());
+    save (image, "editor-724-scale-2");
+    ASSERT_EQ (image.getWidth(), 2 * 724);
+    ASSERT_EQ (image.getHeight(), 2 * 376);
+
+    const auto picture = backgroundPicture();
+    ASSERT_TRUE (picture.isValid());
+    const auto bar = (int) ((float) topBar * (724.0f / designWidth));
+    juce::Image expected (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+    {
+        juce::Graphics g (expected);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        g.fillAll (juce::Colours::black);
+        g.drawImage (picture, 0, bar, 724, 376 - bar, 0, 0, picture.getWidth(), picture.getHeight(), false);
+    }
+
+    // Open areas of the face, in design units, as physical pixels.
+    const auto physical = [] (juce::Rectangle<int> design) { return (design.toFloat() * (2.0f * 724.0f / designWidth)).toNearestInt(); };
+
+    for (const auto area : { juce::Rectangle<int> { 40, 120, 90, 50 }, juce::Rectangle<int> { 460, 80, 60, 40 },
+                             juce::Rectangle<int> { 880, 120, 60, 60 } })
+        EXPECT_LE (largestDifference (image, expected, physical (area)), 3) << area.toString();
 }
 
 // The plug-in under test keeps its settings where the test says, never in the machine's shared
@@ -342,20 +467,87 @@ TEST_F (EditorInHost, closesWithADialogOpen)
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() < windowsBefore; }, 2000));
 }
 
-// Figures, not checks: run with --gtest_also_run_disabled_tests.
+// Figures, not checks: run with --gtest_also_run_disabled_tests, in a process of its own so the
+// first opening finds nothing decoded. Each opening is timed from createEditor to the screenshots
+// of the X server that show the face and every control (the film strips left out), each strip,
+// and all of it; the screenshots take a few milliseconds each, which the times include.
 TEST_F (EditorInHost, DISABLED_MeasureOpeningTimesAndIdleLoad)
 {
     using Clock = std::chrono::steady_clock;
 
+    // Where the film strips show, in design units: the seven knobs, then the needle meters.
+    const juce::Rectangle<int> strips[] = { { 740, 189, 78, 77 }, { 740, 307, 78, 77 }, { 862, 253, 50, 60 },
+                                            { 147, 307, 78, 77 }, { 147, 189, 78, 77 }, { 272, 234, 83, 83 },
+                                            { 614, 234, 83, 83 }, { 395, 179, 176, 200 } };
+
     for (int opening = 1; opening <= 3; ++opening)
     {
         const auto start = Clock::now();
+        const auto since = [start] { return std::chrono::duration<double, std::milli> (Clock::now() - start).count(); };
+
         editor.reset (instance->createEditorIfNeeded());
+        const auto created = since();
+        editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        const auto created = Clock::now();
-        std::printf ("opening %d: %.1f ms\n", opening, std::chrono::duration<double, std::milli> (created - start).count());
-        TestSupport::pumpMessages (300);
+
+        // Pictures until nothing has changed for half a second.
+        std::vector<std::pair<double, juce::Image>> frames;
+        double lastChange = 0.0;
+
+        while (since() < 5000.0 && (frames.empty() || since() - lastChange < 500.0))
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            auto image = XScreen::grab (editor->getScreenBounds());
+
+            if (frames.empty() || ! samePixels (frames.back().second, image))
+                lastChange = since();
+
+            frames.emplace_back (since(), std::move (image));
+        }
+
+        const auto& final = frames.back().second;
+        const auto ratio = (float) editor->getWidth() / (float) designWidth;
+        juce::RectangleList<int> stripAreas;
+
+        for (const auto& area : strips)
+            stripAreas.add ((area.toFloat() * ratio).getSmallestIntegerContainer().expanded (2));
+
+        // The first time from which on an area matches the finished window.
+        const auto settledAt = [&] (const std::function<bool (int, int)>& inArea) {
+            double settled = -1.0;
+
+            for (const auto& [time, image] : frames)
+            {
+                bool same = true;
+
+                for (int y = 0; y < final.getHeight() && same; ++y)
+                    for (int x = 0; x < final.getWidth() && same; ++x)
+                        if (inArea (x, y) && image.getPixelAt (x, y) != final.getPixelAt (x, y))
+                            same = false;
+
+                if (! same)
+                    settled = -1.0;
+                else if (settled < 0.0)
+                    settled = time;
+            }
+
+            return settled;
+        };
+
+        const auto faceAndControls = settledAt ([&] (int x, int y) { return ! stripAreas.containsPoint ({ x, y }); });
+        std::printf ("opening %d: constructor %.1f ms, face and every control %.1f ms", opening, created, faceAndControls);
+
+        double allStrips = 0.0;
+
+        for (const auto& area : stripAreas)
+        {
+            const auto at = settledAt ([&] (int x, int y) { return area.contains (x, y); });
+            allStrips = juce::jmax (allStrips, at);
+            std::printf (", %.0f", at);
+        }
+
+        std::printf (" ms for the strips; all shown at %.1f ms\n", allStrips);
 
         if (opening < 3)
             closeEditor();
@@ -482,13 +674,16 @@ juce::Image grab (juce::Rectangle<int> area)
         return {};
 
     juce::Image result (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
 
+    // Pixel by pixel through the image's own accessor, but straight into the bitmap: timed
+    // openings take many of these pictures.
     for (int row = 0; row < area.getHeight(); ++row)
         for (int column = 0; column < area.getWidth(); ++column)
         {
             const auto pixel = image->f.get_pixel (image, column, row);
-            result.setPixelAt (column, row, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
-                                                          (juce::uint8) (pixel & 0xff)));
+            auto* rgb = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (column, row));
+            rgb->setARGB (0xff, (juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff));
         }
 
     image->f.destroy_image (image);

@@ -734,6 +734,71 @@ TEST_F (EditorWindowTest, aWheelBurstOnOneKnobIsOneStep)
     }
 }
 
+// Another instance's state, recalled by the host while the window is open, is where the next
+// gesture starts from: its undo returns to the recalled state, not to the one before it.
+TEST_F (EditorWindowTest, aStateRecalledFromAnotherInstanceStaysThroughAnUndo)
+{
+    MorvaneAudioProcessor other;
+    setParameter (other, ParameterIds::comp, 5.0f);
+    setParameter (other, ParameterIds::speed, 0.0f);
+    setParameter (other, ParameterIds::typeD, 1.0f);
+    setParameter (other, ParameterIds::typeA, 0.0f);
+    juce::MemoryBlock recalled;
+    other.getStateInformation (recalled);
+
+    open();
+    processor.setStateInformation (recalled.getData(), (int) recalled.getSize());
+    TestSupport::pumpMessages (50);
+    EXPECT_EQ (window().getHistory().undoSize(), 0u);
+
+    controls().gainLock.triggerClick();
+    TestSupport::pumpMessages (50);
+    ASSERT_EQ (window().getHistory().undoSize(), 1u);
+
+    window().undo();
+    TestSupport::pumpMessages (50);
+    EXPECT_TRUE (on (ParameterIds::gainLock));
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::comp), 5.0f);
+    EXPECT_FALSE (on (ParameterIds::speed));
+    EXPECT_TRUE (on (ParameterIds::typeD));
+    EXPECT_EQ (typesOn(), 1);
+}
+
+// Undo straight after wheel notches takes the whole burst back at once.
+TEST_F (EditorWindowTest, undoRightAfterAWheelBurstTakesItBack)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    open();
+    putOnDesktop();
+    auto& knob = controls().bias;
+
+    for (int notch = 0; notch < 4; ++notch)
+        mouse->wheel (mouse->centreOf (knob), 0.1f);
+
+    ASSERT_GT (knob.getValue(), 0.0);
+    window().undo();
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.0);
+    EXPECT_EQ (window().getHistory().redoSize(), 1u);
+    TestSupport::pumpMessages (2 * UndoRecorder::burstGapMilliseconds);
+    EXPECT_EQ (window().getHistory().undoSize(), 0u) << "the burst is not recorded again";
+    EXPECT_EQ (window().getHistory().redoSize(), 1u);
+}
+
+// A window closed while its strips are still decoding waits for the running decode only, and the
+// next window finds what was decoded.
+TEST_F (EditorWindowTest, closesWhileItsStripsAreStillDecoding)
+{
+    juce::ImageCache::releaseUnusedImages();
+    editor = std::make_unique<MorvaneAudioProcessorEditor> (processor);
+    ASSERT_TRUE (window().isLoadingPictures());
+    editor.reset();
+    TestSupport::pumpMessages (50);
+
+    open();
+    for (size_t knob = 0; knob < 7; ++knob)
+        EXPECT_TRUE (window().knobShowsItsStrip (knob)) << knob;
+}
+
 //==============================================================================
 // The About panel can be closed with the mouse whatever the window's size: its close box lies
 // inside the window, and a click on it closes panel and dimming.

@@ -30,7 +30,9 @@ TEST (WindowArtwork, filterKnobsShowTheFramesOfTheirPictureCurve)
     SettingsFolder settings;
     MorvaneAudioProcessor processor;
     MorvaneAudioProcessorEditor editor (processor);
-    auto c = editor.controls();
+    EditorTestAccess window (editor);
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return ! window.isLoadingPictures(); }, 10000)) << "the knobs' strips";
+    auto c = window.controls();
 
     struct Case
     {

@@ -3,6 +3,7 @@
 // and driven through the X server's own input (the editor lives in the plug-in's copy of the
 // framework, out of reach of direct calls).
 #include "tests/host/HostSupport.h"
+#include "tests/skin/SkinTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,19 +67,6 @@ void save (const juce::Image& image, const juce::String& name)
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 // The largest difference of one colour channel between two pictures in an area.
@@ -151,7 +139,7 @@ protected:
             [&] {
                 TestSupport::pumpMessages (100);
                 auto next = shot();
-                return samePixels (std::exchange (previous, next), next);
+                return SkinTest::identical (std::exchange (previous, next), next);
             },
             10000));
     }
@@ -500,7 +488,7 @@ TEST_F (EditorInHost, DISABLED_MeasureOpeningTimesAndIdleLoad)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
             auto image = XScreen::grab (editor->getScreenBounds());
 
-            if (frames.empty() || ! samePixels (frames.back().second, image))
+            if (frames.empty() || ! SkinTest::identical (frames.back().second, image))
                 lastChange = since();
 
             frames.emplace_back (since(), std::move (image));

@@ -416,6 +416,7 @@ TEST_F (EditorInHost, saveAndDeleteDialogsRunToCompletion)
     XScreen::click (onScreen (579.0f + 13.0f, 16.0f + 15.0f)); // "+"
     ASSERT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() > windowsBefore; }, 2000));
     TestSupport::pumpMessages (300);
+    EXPECT_TRUE (editor->getScreenBounds().contains (dialogWindow().getCentre())) << "the dialog opens over the window";
     save (XScreen::grab (editor->getScreenBounds().withSize (967, 502).getUnion (XScreen::visibleTopLevelWindows().back())),
           "save-dialog");
 
@@ -435,6 +436,7 @@ TEST_F (EditorInHost, saveAndDeleteDialogsRunToCompletion)
     XScreen::click (onScreen (612.0f + 13.0f, 16.0f + 15.0f)); // minus sign
     ASSERT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() > windowsBefore; }, 2000));
     TestSupport::pumpMessages (300);
+    EXPECT_TRUE (editor->getScreenBounds().contains (dialogWindow().getCentre())) << "the dialog opens over the window";
     save (XScreen::grab (XScreen::visibleTopLevelWindows().back()), "delete-dialog");
     const auto deleteKey = findFill (buttonKey, lowerRows, leftHalf);
     ASSERT_FALSE (deleteKey.isEmpty());

@@ -423,6 +423,13 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
 
         undoRecorder = std::make_unique<UndoRecorder> (history, all, knobParameters, typeParameters,
                                                        [this] { updateUndoRedoButtons(); });
+
+        for (size_t i = 0; i < knobs.size(); ++i)
+            undoRecorder->watch (knobs[i].slider, *knobParameters[(int) i]);
+
+        for (auto* toggle : { &speedButton, &gainlockButton, &powerButton, &typeAButton, &typeBButton, &typeCButton,
+                              &typeDButton, &typeEButton, &typeFButton })
+            undoRecorder->watch (*toggle);
     }
 
     powerValue = parameters.getRawParameterValue (ParameterIds::power);
@@ -792,6 +799,8 @@ void MorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
 void MorvaneAudioProcessorEditor::timerCallback()
 {
+    undoRecorder->takeChangesMadeElsewhere();
+
     const auto nowBypassed = powerValue->load() < 0.5f;
 
     if (nowBypassed != bypassed)
@@ -804,7 +813,7 @@ void MorvaneAudioProcessorEditor::timerCallback()
 void MorvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (bypassed)
-        setPowerNotifyingHost (true);
+        undoRecorder->recordAsOneStep ([this] { setPowerNotifyingHost (true); });
     else
         juce::AudioProcessorEditor::mouseDown (e);
 }

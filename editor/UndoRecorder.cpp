@@ -21,6 +21,14 @@ UndoRecorder::~UndoRecorder()
     for (auto* parameter : parameters)
         parameter->removeListener (this);
 
+    for (auto& [knob, index] : watchedKnobs)
+        if (knob != nullptr)
+            knob->removeListener (this);
+
+    for (auto& [toggle, state] : watchedToggles)
+        if (toggle != nullptr)
+            toggle->removeListener (this);
+
     cancelPendingUpdate();
     stopTimer();
 
@@ -76,6 +84,78 @@ void UndoRecorder::flush()
     }
 }
 
+void UndoRecorder::watch (juce::Slider& knob, juce::AudioProcessorParameter& parameter)
+{
+    knob.addListener (this);
+    watchedKnobs.emplace_back (&knob, parameter.getParameterIndex());
+}
+
+void UndoRecorder::watch (juce::Button& toggle)
+{
+    toggle.addListener (this);
+    watchedToggles.emplace_back (&toggle, toggle.getState());
+}
+
+void UndoRecorder::sliderDragStarted (juce::Slider* knob)
+{
+    for (auto& [watched, index] : watchedKnobs)
+        if (watched == knob)
+            userGestureStarting (index, ! knob->isMouseButtonDown());
+}
+
+void UndoRecorder::buttonStateChanged (juce::Button* toggle)
+{
+    for (auto& [watched, lastState] : watchedToggles)
+    {
+        if (watched != toggle)
+            continue;
+
+        // Pressed now: it changes when it is released.
+        const auto pressed = toggle->getState() == juce::Button::buttonDown && lastState != juce::Button::buttonDown;
+        lastState = toggle->getState();
+
+        if (pressed)
+            userGestureStarting (-1, false);
+    }
+}
+
+void UndoRecorder::userGestureStarting (int parameterIndex, bool stepped)
+{
+    if (applying)
+        return;
+
+    if (stepped && parameterIndex == burstKnob)
+    {
+        stopTimer();
+        return;
+    }
+
+    // What was gathered before is a step of its own; whatever the host or a preset changed so
+    // far stays when this gesture is undone.
+    flush();
+    history.rememberCurrentState();
+}
+
+void UndoRecorder::takeChangesMadeElsewhere()
+{
+    if (changedElsewhere.exchange (false))
+        triggerAsyncUpdate();
+}
+
+void UndoRecorder::parameterValueChanged (int, float)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // The audio thread, say: nothing but a flag.
+        changedElsewhere.store (true);
+        return;
+    }
+
+    // A change outside the user's gestures becomes the point the next gesture is measured from.
+    if (! applying && numOpenGestures == 0)
+        triggerAsyncUpdate();
+}
+
 void UndoRecorder::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
     // The window's controls run on the message thread; whatever else begins a gesture is not the
@@ -99,26 +179,11 @@ void UndoRecorder::gestureStarted (int parameterIndex)
         return;
 
     // A knob moved without a mouse button held is the wheel (or a key): its steps gather into a
-    // burst while they follow each other closely. Anything else ends a burst being gathered.
-    const auto stepped = find (knobs, parameterIndex) != nullptr && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
-    const auto continuesBurst = stepped && parameterIndex == burstKnob;
+    // burst while they follow each other closely.
+    steppedGestureOpen = find (knobs, parameterIndex) != nullptr && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
 
-    if (continuesBurst)
-    {
-        stopTimer();
-    }
-    else
-    {
-        endBurst();
-
-        // The point this gesture is measured from: whatever the host or a preset changed so far
-        // stays when the gesture is undone. A radio group's second switch belongs to the burst
-        // of the first and is measured from the same point.
-        if (! isUpdatePending())
-            history.rememberCurrentState();
-    }
-
-    steppedGestureOpen = stepped;
+    if (burstKnob >= 0 && ! (steppedGestureOpen && parameterIndex == burstKnob))
+        burstInterrupted = true;
 }
 
 void UndoRecorder::gestureEnded (int parameterIndex)
@@ -139,7 +204,7 @@ void UndoRecorder::gestureEnded (int parameterIndex)
     const auto* type = find (radioGroup, parameterIndex);
     const auto radioGroupMakingWay = type != nullptr && type->getValue() < 0.5f;
 
-    if (! radioGroupMakingWay)
+    if (numOpenGestures > 0 && ! radioGroupMakingWay)
         userGestureEnded = true;
 
     if (numOpenGestures > 0)
@@ -152,6 +217,9 @@ void UndoRecorder::gestureEnded (int parameterIndex)
         return;
     }
 
+    if (! radioGroupMakingWay)
+        userGestureEnded = true;
+
     triggerAsyncUpdate();
 }
 
@@ -160,6 +228,16 @@ void UndoRecorder::handleAsyncUpdate()
     // A gesture that opened meanwhile ends the burst with its own end.
     if (numOpenGestures > 0)
         return;
+
+    if (burstKnob >= 0)
+    {
+        // A wheel burst goes on (and takes along what the host does meanwhile) unless a gesture of
+        // another control came unannounced, by a click made in code: then both are one step.
+        if (std::exchange (burstInterrupted, false))
+            endBurst();
+
+        return;
+    }
 
     if (std::exchange (userGestureEnded, false))
         record();
@@ -180,6 +258,7 @@ void UndoRecorder::endBurst()
         return;
 
     burstKnob = -1;
+    burstInterrupted = false;
     userGestureEnded = false;
     record();
 }

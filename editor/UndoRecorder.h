@@ -4,8 +4,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <vector>
 
 // Decides what becomes an undo step. Only the user's own gestures do: a drag, a wheel burst or a
 // click on a control, which the framework's attachments report as change gestures of their
@@ -18,9 +20,17 @@
 // The gestures of one click come in a burst (a radio group switches the old machine type off,
 // then the new one on) and become one step once the burst is over. Wheel and key steps on one
 // knob that follow each other within burstGapMilliseconds are one step too.
+//
+// The state is never taken inside a parameter's callbacks: the framework calls them holding the
+// parameter's lock, and taking the state locks the parameter tree, which takes the locks the
+// other way round. The callbacks only count gestures and leave the work to the message loop; a
+// gesture is measured from the state taken when the user starts it (a knob's drag or wheel
+// notch, a button pressed), and from the state as the host or a preset last left it otherwise.
 class UndoRecorder : private juce::AsyncUpdater,
                      private juce::Timer,
-                     private juce::AudioProcessorParameter::Listener
+                     private juce::AudioProcessorParameter::Listener,
+                     private juce::Slider::Listener,
+                     private juce::Button::Listener
 {
 public:
     static constexpr int burstGapMilliseconds = 300;
@@ -46,11 +56,29 @@ public:
     // before the history is used.
     void flush();
 
+    // The controls whose gestures start a step: a knob bound to its parameter, a toggle. Each
+    // must outlive the recorder.
+    void watch (juce::Slider& knob, juce::AudioProcessorParameter& parameter);
+    void watch (juce::Button& toggle);
+
+    // Changes made on other threads (a host's automation) are only noted there; the window's
+    // timer passes them on here, on the message thread.
+    void takeChangesMadeElsewhere();
+
 private:
-    void parameterValueChanged (int, float) override {}
+    void parameterValueChanged (int parameterIndex, float) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void gestureStarted (int parameterIndex);
     void gestureEnded (int parameterIndex);
+
+    void sliderValueChanged (juce::Slider*) override {}
+    void sliderDragStarted (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override {}
+    void buttonStateChanged (juce::Button*) override;
+
+    // The user starts a gesture on a control (parameter index -1 for a toggle); nothing has
+    // changed yet, and no lock is held.
+    void userGestureStarting (int parameterIndex, bool stepped);
     void handleAsyncUpdate() override;
     void timerCallback() override;
     void endBurst();
@@ -72,6 +100,14 @@ private:
     int burstKnob = -1;
     // The gesture now open is a wheel or key step.
     bool steppedGestureOpen = false;
+    // A gesture of another control came while a burst was gathered, unannounced.
+    bool burstInterrupted = false;
+
+    std::atomic<bool> changedElsewhere { false };
+    std::vector<std::pair<juce::Component::SafePointer<juce::Slider>, int>> watchedKnobs;
+    // With the state each was last seen in: a toggle reports its pressed state again when it
+    // switches on or off, which is no new press.
+    std::vector<std::pair<juce::Component::SafePointer<juce::Button>, juce::Button::ButtonState>> watchedToggles;
 
     JUCE_DECLARE_NON_COPYABLE (UndoRecorder)
 };

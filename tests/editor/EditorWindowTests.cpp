@@ -6,6 +6,8 @@
 #include "editor/StatusLine.h"
 #include "editor/UndoRecorder.h"
 
+#include <thread>
+
 namespace
 {
 using namespace EditorTesting;
@@ -762,6 +764,24 @@ TEST_F (EditorWindowTest, aStateRecalledFromAnotherInstanceStaysThroughAnUndo)
     EXPECT_FALSE (on (ParameterIds::speed));
     EXPECT_TRUE (on (ParameterIds::typeD));
     EXPECT_EQ (typesOn(), 1);
+}
+
+// Automation arrives on the host's audio thread; it stays through the undo of a later click too.
+TEST_F (EditorWindowTest, automationFromAnotherThreadStaysThroughAnUndo)
+{
+    open();
+    std::thread automation ([this] {
+        auto* comp = processor.getValueTreeState().getParameter (ParameterIds::comp);
+        comp->setValueNotifyingHost (comp->convertTo0to1 (6.0f));
+    });
+    automation.join();
+    TestSupport::pumpMessages (150);
+
+    controls().gainLock.triggerClick();
+    TestSupport::pumpMessages (50);
+    window().undo();
+    EXPECT_TRUE (on (ParameterIds::gainLock));
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::comp), 6.0f);
 }
 
 // Undo straight after wheel notches takes the whole burst back at once.

@@ -16,6 +16,28 @@ bool isUsableValue (const juce::var& value)
 {
     return ! value.isVoid() && std::isfinite (static_cast<double> (value));
 }
+
+// A preset is a root element with one child per parameter, some twenty tags. The framework's XML
+// parser goes one call deeper on the stack for every level of nesting, so a file of a few hundred
+// kilobytes of nested elements would run it off the message thread's stack: text with more tags
+// than any preset could hold is not parsed as XML.
+constexpr int maxPresetTags = 1024;
+
+bool hasAtMostTags (const juce::String& text, int maximum)
+{
+    int tags = 0;
+
+    for (auto character : text)
+        if (character == '<' && ++tags > maximum)
+            return false;
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)
+{
+    return hasAtMostTags (text, maxPresetTags) ? juce::XmlDocument::parse (text) : nullptr;
+}
 } // namespace
 
 ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processorToUse,
@@ -128,7 +150,7 @@ bool ProcessorPresetManager::loadPreset (const juce::File& file, PresetBox* box)
 
     bool loaded = false;
 
-    if (auto xml = juce::XmlDocument::parse (source.loadFileAsString()))
+    if (auto xml = parsePresetXml (source.loadFileAsString()))
         loaded = loadXmlPreset (*xml);
     else
         loaded = loadBinaryState (source);

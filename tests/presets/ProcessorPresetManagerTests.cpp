@@ -255,6 +255,14 @@ TEST_F (PresetTest, LoadAcceptsPresetsAndChangesNothingForAnythingElse)
           [] (const juce::File& f, MorvaneAudioProcessor&)
           { f.replaceWithText (xmlHeader() + "<html Current_Selected_Preset=\"Web\"><body/></html>"); },
           false, "Default", 0.0f },
+        { "elements nested far deeper than any preset",
+          [] (const juce::File& f, MorvaneAudioProcessor&)
+          {
+              // Well under the size limit, and deep enough to run the parser off any thread's stack.
+              constexpr int depth = 100000;
+              f.replaceWithText (xmlHeader() + juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth));
+          },
+          false, "Default", 0.0f },
     };
 
     for (const auto& c : cases)

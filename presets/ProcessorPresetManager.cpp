@@ -172,21 +172,30 @@ bool ProcessorPresetManager::loadXmlPreset (const juce::XmlElement& xml)
     const auto current = apvts.copyState();
     bool holdsKnownParameter = false;
 
+    // A value that is not a finite number would reach the audio thread as NaN or infinity. Every
+    // child of an id is looked at: each one is bound to its parameter in turn, so a duplicate
+    // further down is the one the parameter keeps.
+    for (auto stored : incoming)
+    {
+        if (! stored.hasType (paramType))
+            continue;
+
+        const auto currentParam = current.getChildWithProperty (idProperty, stored[idProperty]);
+
+        if (currentParam.isValid() && stored.hasProperty (valueProperty) && ! isUsableValue (stored[valueProperty]))
+            stored.setProperty (valueProperty, currentParam[valueProperty], nullptr);
+    }
+
     for (const auto& currentParam : current)
     {
         if (! currentParam.hasType (paramType))
             continue;
 
-        const auto id = currentParam[idProperty].toString();
-        auto stored = incoming.getChildWithProperty (idProperty, id);
+        const auto stored = incoming.getChildWithProperty (idProperty, currentParam[idProperty]);
 
         if (stored.isValid() && stored.hasType (paramType))
         {
             holdsKnownParameter = true;
-
-            // A value that is not a finite number would reach the audio thread as NaN or infinity.
-            if (stored.hasProperty (valueProperty) && ! isUsableValue (stored[valueProperty]))
-                stored.setProperty (valueProperty, currentParam[valueProperty], nullptr);
         }
         else
         {

@@ -3,6 +3,7 @@
 #include "presets/PresetBox.h"
 #include "tests/presets/FileSizeLimit.h"
 
+#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -334,16 +335,46 @@ TEST_F (PresetTest, APresetMissingSomeParametersKeepsThemLiveInTheTree)
 
 TEST_F (PresetTest, AValueThatIsNoFiniteNumberKeepsTheCurrentValue)
 {
+    struct Case
+    {
+        const char* description;
+        const char* parameters;
+        bool keepsBothCurrentValues;
+    };
+
+    const Case cases[] = {
+        { "not a number and too large", "<PARAM id=\"biasKnob\" value=\"1e999\"/><PARAM id=\"compKnob\" value=\"nan\"/>", true },
+        { "infinities", "<PARAM id=\"biasKnob\" value=\"inf\"/><PARAM id=\"compKnob\" value=\"-inf\"/>", true },
+        // Every child of an id is bound in turn, so a later duplicate is the one the parameter keeps.
+        { "a duplicate child after a good one",
+          "<PARAM id=\"biasKnob\" value=\"0.5\"/><PARAM id=\"biasKnob\" value=\"nan\"/>"
+          "<PARAM id=\"compKnob\" value=\"1.0\"/><PARAM id=\"compKnob\" value=\"inf\"/>", false },
+    };
+
     auto& presets = makeManager();
-    setParameter ("biasKnob", 0.25f);
-    setParameter ("compKnob", 3.0f);
 
-    const auto file = root.getChildFile ("Huge.qvp");
-    file.replaceWithText (presetText ("TapeMachine", "Huge", "1e999").replace ("value=\"0.0\"", "value=\"nan\""));
-    ASSERT_TRUE (presets.loadPreset (file));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        setParameter ("biasKnob", 0.25f);
+        setParameter ("compKnob", 3.0f);
 
-    EXPECT_FLOAT_EQ (parameterValue ("biasKnob"), 0.25f);
-    EXPECT_FLOAT_EQ (parameterValue ("compKnob"), 3.0f);
+        const auto file = root.getChildFile ("NotFinite.qvp");
+        file.replaceWithText (xmlHeader() + "<TapeMachine Current_Selected_Preset=\"NotFinite\">" + c.parameters + "</TapeMachine>");
+        ASSERT_TRUE (presets.loadPreset (file));
+
+        for (const auto* id : { "biasKnob", "compKnob" })
+        {
+            EXPECT_TRUE (std::isfinite (*processor.getValueTreeState().getRawParameterValue (id))) << id;
+            EXPECT_TRUE (std::isfinite (static_cast<double> (paramValue (id)))) << id;
+        }
+
+        if (c.keepsBothCurrentValues)
+        {
+            EXPECT_FLOAT_EQ (parameterValue ("biasKnob"), 0.25f);
+            EXPECT_FLOAT_EQ (parameterValue ("compKnob"), 3.0f);
+        }
+    }
 }
 
 TEST_F (PresetTest, LoadPresetAtIndexLoadsTheListedFile)

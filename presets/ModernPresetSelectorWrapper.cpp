@@ -27,7 +27,7 @@ ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager
             handler();
 
         if (safeThis != nullptr)
-            refresh();
+            refreshAndReportHeart();
     };
 
     selector.onMenuCreated = [this] { setupHeartClickHandler (favourites()); };
@@ -121,6 +121,17 @@ void ModernPresetSelectorWrapper::refresh()
     }
 
     selector.repaint();
+}
+
+void ModernPresetSelectorWrapper::refreshAndReportHeart()
+{
+    const auto fileBefore = shownCurrentFile;
+    const auto favouriteBefore = shownCurrentFavourite;
+    refresh();
+
+    if (shownCurrentFile != fileBefore || shownCurrentFavourite != favouriteBefore)
+        if (auto handler = onPresetChanged)
+            handler();
 }
 
 void ModernPresetSelectorWrapper::refreshOpenMenu()
@@ -298,7 +309,7 @@ bool ModernPresetSelectorWrapper::savePresetAs (const juce::String& name, const 
     if (saved)
         rememberUsedFile (target);
 
-    refresh();
+    refreshAndReportHeart();
     return saved;
 }
 
@@ -313,7 +324,7 @@ void ModernPresetSelectorWrapper::deleteCurrentPreset()
     state.setProperty (presetManager->currentPresetId, juce::String(), nullptr);
     state.setProperty (presetManager->presetModifiedId, false, nullptr);
     rememberUsedFile ({});
-    refresh();
+    refreshAndReportHeart();
 }
 
 void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* list)
@@ -343,12 +354,7 @@ void ModernPresetSelectorWrapper::onHeartClicked (const juce::File& clicked)
 
     list->setFavorite (file, ! shown);
 
-    const auto currentWasFavourite = shownCurrentFavourite;
-    refresh();
-    refreshOpenMenu();
-
     // The toolbar's heart shows the current preset, which may be the one just clicked.
-    if (shownCurrentFavourite != currentWasFavourite)
-        if (auto handler = onPresetChanged)
-            handler();
+    refreshAndReportHeart();
+    refreshOpenMenu();
 }

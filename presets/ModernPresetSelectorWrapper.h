@@ -24,9 +24,12 @@ public:
 
     void resized() override;
 
-    // Called after the poll saw the current preset name change, and whenever what the browser
-    // shows of the favourites changed other than through toggleCurrentFavorite (another instance,
-    // a heart in the menu): the owner's favourite indicator follows it.
+    // Called after the poll saw the current preset name change, whenever what the browser shows
+    // of the favourites changed (another instance, a heart in the menu), and whenever a pick, a
+    // save or a delete changed the current preset's file or its heart, which a name that stays
+    // the same (two presets of one name) never shows to the poll. The owner's favourite indicator
+    // follows it; after toggleCurrentFavorite, loadPreviousPreset and loadNextPreset the owner
+    // reads the current preset again itself.
     std::function<void()> onPresetChanged;
 
     // The file of the current preset: the one last loaded or saved here while the tree still
@@ -72,6 +75,10 @@ private:
     void timerCallback() override;
     FavoritesManager* favourites() const;
     void refreshOpenMenu();
+
+    // refresh, then onPresetChanged when the current preset's file or its heart is not what the
+    // browser showed before.
+    void refreshAndReportHeart();
     void setupHeartClickHandler (FavoritesManager* list);
     void onHeartClicked (const juce::File& file);
     bool loadFile (const juce::File& file);

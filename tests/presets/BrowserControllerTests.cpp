@@ -475,6 +475,46 @@ TEST_F (BrowserController, HeartsShowAnotherInstancesChangeAndAClickSetsTheOppos
     EXPECT_TRUE (pumpUntil ([&] { return ! reopened.subMenu->getItems()[0].isFavorite; }));
 }
 
+TEST_F (BrowserController, TheOwnersHeartFollowsTheCurrentFileWhenItsNameStaysTheSame)
+{
+    // Two presets of one name; only Tape/Warm is a favourite.
+    for (auto* path : { "User/Warm.qvp", "Tape/Warm.qvp" })
+        writePreset (path);
+    auto& favourites = *manager->favoritesManager;
+    const auto userWarm = root.getChildFile ("User/Warm.qvp");
+    const auto tapeWarm = root.getChildFile ("Tape/Warm.qvp");
+    ASSERT_TRUE (favourites.addFavorite (tapeWarm));
+    setCurrent ("");
+    makeBrowser();
+
+    // The toolbar's heart as the window keeps it: read again when the browser reports a change,
+    // and after the window's own heart click.
+    bool heartShown = false;
+    int reports = 0;
+    browser->onPresetChanged = [&]
+    {
+        ++reports;
+        heartShown = favourites.isFavorite (browser->getCurrentPresetFile());
+    };
+
+    clickEntry (openMenu(), "User", 0);
+    ASSERT_EQ (loaded(), "User/Warm.qvp");
+    ASSERT_TRUE (pumpUntil ([&] { return reports > 0; })) << "the name poll saw Warm";
+
+    // The name stays "Warm": only the browser can tell that the heart changed.
+    clickEntry (openMenu(), "Tape", 0);
+    ASSERT_EQ (loaded(), "Tape/Warm.qvp");
+    EXPECT_TRUE (pumpUntil ([&] { return heartShown; })) << "picked a favourite of the same name";
+
+    ASSERT_TRUE (browser->savePresetAs ("Warm", "User"));
+    EXPECT_TRUE (pumpUntil ([&] { return ! heartShown; })) << "saved over a preset of the same name that is none";
+
+    // The click means the opposite of the empty heart shown.
+    browser->toggleCurrentFavorite();
+    EXPECT_TRUE (favourites.isFavorite (userWarm));
+    EXPECT_TRUE (favourites.isFavorite (tapeWarm));
+}
+
 TEST_F (BrowserController, AfterAHeartClickTheSameRowStaysOpenWhenAPresetAndAFolderShareItsName)
 {
     for (auto* path : { "Drums.qvp", "Drums/k.qvp" })

@@ -13,6 +13,14 @@ juce::String toEntryForm (const juce::String& path)
 {
     return path.replaceCharacter ('/', entrySeparator);
 }
+
+// The file is read line by line, each line trimmed: an entry with a line break in it, or white
+// space at either end (a preset or folder named so outside the plug-in), would come back as
+// another preset's entry.
+bool readsBackAsItself (const juce::String& entry)
+{
+    return entry.isNotEmpty() && entry.trim() == entry && ! entry.containsAnyOf ("\r\n");
+}
 } // namespace
 
 FavoritesManager::FavoritesManager (const juce::File& presetRoot)
@@ -136,6 +144,10 @@ bool FavoritesManager::change (const juce::File& presetFile, Change what)
         return false;
 
     const auto entry = getRelativePath (presetFile);
+
+    if (! readsBackAsItself (entry))
+        return false;
+
     const auto present = favorites.contains (entry);
     const auto wanted = what == Change::toggle ? ! present : what == Change::add;
 

@@ -21,7 +21,9 @@ public:
 
     bool isFavorite (const juce::File& presetFile) const;
 
-    // Makes the preset a favourite or not, whatever it was. Returns whether the file now says so.
+    // Makes the preset a favourite or not, whatever it was. Returns whether the file now says so;
+    // a preset whose entry would read back as another's (a line break in its path, white space
+    // at either end) is never written.
     bool setFavorite (const juce::File& presetFile, bool shouldBeFavorite);
 
     bool addFavorite (const juce::File& presetFile);

@@ -115,6 +115,31 @@ TEST_F (FavoritesTest, EntriesNeverPointOutsideTheRoot)
     outside.deleteFile();
 }
 
+TEST_F (FavoritesTest, APresetWhoseEntryWouldReadBackAsAnotherIsNeverWritten)
+{
+    // Made outside the plug-in: the file is read line by line, each line trimmed, so these entries
+    // would come back as "Warm.qvp" and "Drums\\Kick.qvp", other presets.
+    preset ("Warm.qvp").create();
+    FavoritesManager favorites (root);
+    favorites.addFavorite (preset ("A.qvp"));
+    const auto before = fileBytes();
+
+    for (auto path : { " Warm.qvp", "\tWarm.qvp", "Old\nWarm.qvp", "Old\rWarm.qvp", " Drums/Kick.qvp" })
+    {
+        SCOPED_TRACE (path);
+        const auto odd = preset (path);
+        odd.create();
+
+        EXPECT_FALSE (favorites.setFavorite (odd, true));
+        EXPECT_FALSE (favorites.toggleFavorite (odd));
+        EXPECT_FALSE (favorites.isFavorite (odd));
+        EXPECT_EQ (fileBytes(), before);
+    }
+
+    EXPECT_FALSE (favorites.isFavorite (preset ("Warm.qvp")));
+    EXPECT_FALSE (favorites.isFavorite (preset ("Drums/Kick.qvp")));
+}
+
 TEST_F (FavoritesTest, TwoInstancesKeepEachOthersChanges)
 {
     FavoritesManager first (root);

@@ -10,6 +10,7 @@
 namespace
 {
 constexpr int namePollMilliseconds = 500;
+constexpr int longestShownName = 255;
 } // namespace
 
 ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager* manager, std::function<void()> onPresetLoadedToUse)
@@ -114,7 +115,10 @@ void ModernPresetSelectorWrapper::refresh()
         auto model = PresetBrowserModel::buildMenuModel (presetManager->presetFolder, presetManager->presetExtension, favouriteFiles, displayed);
         selector.categories = std::move (model.categories);
         selector.selectedId = model.selectedId;
-        selector.displayText = displayed.isEmpty() ? juce::String ("Init") : displayed;
+        // The field shows a few dozen characters and lays its text out at every paint; a host state
+        // or a preset file may carry a name of any length, so no more than a file name's worth of
+        // it reaches the field.
+        selector.displayText = displayed.isEmpty() ? juce::String ("Init") : displayed.substring (0, longestShownName);
 
         shownCurrentFile = getCurrentPresetFile();
         shownCurrentFavourite = list != nullptr && shownCurrentFile.existsAsFile() && list->isFavorite (shownCurrentFile);

@@ -297,6 +297,19 @@ TEST_F (BrowserController, ShownNameAndSelectedIdFollowTheTree)
     EXPECT_EQ (changedCallbacks, 2);
 }
 
+TEST_F (BrowserController, ANameFromElsewhereOfAnyLengthIsShownByItsBeginning)
+{
+    // A host state or a preset file may carry any name. The field shows a few dozen characters;
+    // laying out a million of them at every repaint would stall the window for seconds.
+    const auto longName = juce::String::repeatedString ("Warm ", 200000);
+    setCurrent (longName, true);
+    makeBrowser();
+
+    EXPECT_TRUE (shown().isNotEmpty());
+    EXPECT_LT (shown().length(), 1000);
+    EXPECT_TRUE (longName.startsWith (shown()));
+}
+
 TEST_F (BrowserController, SaveIntoUserCreatesOrReusesTheFolder)
 {
     writePreset ("A.qvp");

@@ -38,6 +38,23 @@ std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)
 {
     return hasAtMostTags (text, maxPresetTags) ? juce::XmlDocument::parse (text) : nullptr;
 }
+
+// A preset is two levels deep. Whatever a load copies into the tree travels on in the processor
+// state, whose reader refuses trees nested a few dozen levels deep: a preset nested deeper would
+// load, and then neither the host's project nor the window's undo could bring its state back.
+constexpr int maxPresetNesting = 8;
+
+bool isNestedAtMost (const juce::XmlElement& element, int levels)
+{
+    if (levels <= 0)
+        return false;
+
+    for (const auto* child : element.getChildIterator())
+        if (! isNestedAtMost (*child, levels - 1))
+            return false;
+
+    return true;
+}
 } // namespace
 
 ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processorToUse,
@@ -163,6 +180,9 @@ bool ProcessorPresetManager::loadPreset (const juce::File& file, PresetBox* box)
 
 bool ProcessorPresetManager::loadXmlPreset (const juce::XmlElement& xml)
 {
+    if (! isNestedAtMost (xml, maxPresetNesting))
+        return false;
+
     auto incoming = juce::ValueTree::fromXml (xml);
 
     if (! incoming.isValid())

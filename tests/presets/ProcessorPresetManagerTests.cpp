@@ -264,6 +264,14 @@ TEST_F (PresetTest, LoadAcceptsPresetsAndChangesNothingForAnythingElse)
               f.replaceWithText (xmlHeader() + juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth));
           },
           false, "Default", 0.0f },
+        { "a preset with a foreign child nested deeper than any preset",
+          [] (const juce::File& f, MorvaneAudioProcessor&)
+          {
+              constexpr int depth = 40;
+              const auto nested = juce::String::repeatedString ("<x>", depth) + juce::String::repeatedString ("</x>", depth);
+              f.replaceWithText (presetText ("TapeMachine", "Nested", "0.5").replace ("</TapeMachine>", nested + "</TapeMachine>"));
+          },
+          false, "Default", 0.0f },
     };
 
     for (const auto& c : cases)
@@ -286,6 +294,14 @@ TEST_F (PresetTest, LoadAcceptsPresetsAndChangesNothingForAnythingElse)
         {
             EXPECT_TRUE (state().isEquivalentTo (before)) << "a refused file changes nothing at all";
         }
+
+        // What a load leaves is what the host saves with its project and the window keeps for
+        // undo: it must come back.
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        MorvaneAudioProcessor restored;
+        restored.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (restored.getValueTreeState().state["Current_Selected_Preset"].toString(), currentName()) << "the state restores";
     }
 }
 

@@ -357,9 +357,12 @@ bool MorvaneAudioProcessor::acceptsMidi() const { return false; }
 bool MorvaneAudioProcessor::producesMidi() const { return false; }
 bool MorvaneAudioProcessor::isMidiEffect() const { return false; }
 
-// createEditor is defined with the editor (editor/CreateEditor.cpp).
+juce::AudioProcessorEditor* MorvaneAudioProcessor::createEditor()
+{
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
+}
 
-bool MorvaneAudioProcessor::hasEditor() const { return true; }
+bool MorvaneAudioProcessor::hasEditor() const { return editorFactory != nullptr; }
 
 int MorvaneAudioProcessor::getNumPrograms() { return 1; }
 int MorvaneAudioProcessor::getCurrentProgram() { return 0; }
@@ -399,9 +402,4 @@ juce::File MorvaneAudioProcessor::getDefaultPresetFolder()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("HV Presets")
         .getChildFile ("CorvidaV3");
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new MorvaneAudioProcessor();
 }

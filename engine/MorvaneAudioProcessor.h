@@ -36,6 +36,11 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
+    // The window belongs to the layer above the engine: whatever joins processor and editor (the
+    // plug-in target) hands the processor a way to make it. Without one there is no window.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (MorvaneAudioProcessor&);
+    void setEditorFactory (EditorFactory factory) noexcept { editorFactory = factory; }
+
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
@@ -115,6 +120,8 @@ private:
     juce::dsp::Gain<float> inputGain, outputGain;
     TapeImpulseBank tapeBank;
     CrosstalkProcessor crosstalk;
+
+    EditorFactory editorFactory = nullptr;
 
     // The stages are sized for this many samples; longer host blocks run in pieces of it.
     int preparedBlockSize = 0;

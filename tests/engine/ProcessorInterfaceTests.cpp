@@ -91,7 +91,6 @@ TEST (ProcessorInterface, TrivialQueries)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getBypassParameter(), nullptr);
     EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
 
@@ -152,9 +151,24 @@ TEST (ProcessorInterface, DefaultPresetFolderIsBelowTheUserApplicationDataFolder
                juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
 }
 
-TEST (ProcessorInterface, FactoryMakesTheProcessor)
+TEST (ProcessorInterface, TheWindowComesFromTheFactoryTheProcessorIsGiven)
 {
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    EXPECT_NE (dynamic_cast<MorvaneAudioProcessor*> (processor.get()), nullptr);
+    // The engine alone has no window; the plug-in target hands it the editor's factory.
+    MorvaneAudioProcessor processor;
+    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_EQ (processor.createEditor(), nullptr);
+
+    static MorvaneAudioProcessor* askedFor = nullptr;
+    askedFor = nullptr;
+    processor.setEditorFactory ([] (MorvaneAudioProcessor& owner) -> juce::AudioProcessorEditor*
+    {
+        askedFor = &owner;
+        return new juce::GenericAudioProcessorEditor (owner);
+    });
+    EXPECT_TRUE (processor.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (askedFor, &processor);
+    EXPECT_EQ (editor->getAudioProcessor(), &processor);
 }
 } // namespace

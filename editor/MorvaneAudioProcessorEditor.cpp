@@ -332,7 +332,7 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
         addAndMakeVisible (type.button);
     }
 
-    oversamplingBox.addItemList (audioProcessor.oversamplingChoices, 1);
+    oversamplingBox.addItemList (audioProcessor.getOversamplingChoices(), 1);
     addAndMakeVisible (oversamplingBox);
     oversamplingBox.setLookAndFeel (&presetLookAndFeel);
 

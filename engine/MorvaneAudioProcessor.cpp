@@ -324,14 +324,14 @@ void MorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer
     {
         const auto* left = buffer.getReadPointer (0);
         const auto* right = buffer.getReadPointer (stereo ? 1 : 0);
-        float vuL = vuLeft().load(), vuR = vuRight().load();
+        float vuL = meterValues[vuLeftIndex].load(), vuR = meterValues[vuRightIndex].load();
         for (int i = 0; i < numSamples; ++i)
         {
             vuL = vuFollowerLeft->process (left[i] / vuHeadroom);
             vuR = vuFollowerRight->process (right[i] / vuHeadroom);
         }
-        vuLeft() = vuL;
-        vuRight() = vuR;
+        meterValues[vuLeftIndex] = vuL;
+        meterValues[vuRightIndex] = vuR;
     }
 
     const auto blockLevel = [&] (int channel)
@@ -341,8 +341,8 @@ void MorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer
     const float rightLevel = stereo ? blockLevel (1) : leftLevel;
     rmsMeterLeft.push (leftLevel);
     rmsMeterRight.push (rightLevel);
-    rmsLeft() = rmsMeterLeft.getRms();
-    rmsRight() = rmsMeterRight.getRms();
+    meterValues[rmsLeftIndex] = rmsMeterLeft.getRms();
+    meterValues[rmsRightIndex] = rmsMeterRight.getRms();
 }
 
 float MorvaneAudioProcessor::taperCurve (double x)

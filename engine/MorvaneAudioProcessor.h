@@ -68,22 +68,24 @@ public:
     // meters on the message thread. They stay side by side in this order: the VU meter reads
     // each channel's pair (VU value, then RMS value) from one address.
     enum MeterIndex { vuLeftIndex, rmsLeftIndex, vuRightIndex, rmsRightIndex };
-    std::array<std::atomic<float>, 4> meterValues {};
 
-    std::atomic<float>& vuLeft() { return meterValues[vuLeftIndex]; }
-    std::atomic<float>& rmsLeft() { return meterValues[rmsLeftIndex]; }
-    std::atomic<float>& vuRight() { return meterValues[vuRightIndex]; }
-    std::atomic<float>& rmsRight() { return meterValues[rmsRightIndex]; }
+    const std::atomic<float>& vuLeft() const { return meterValues[vuLeftIndex]; }
+    const std::atomic<float>& rmsLeft() const { return meterValues[rmsLeftIndex]; }
+    const std::atomic<float>& vuRight() const { return meterValues[vuRightIndex]; }
+    const std::atomic<float>& rmsRight() const { return meterValues[rmsRightIndex]; }
     const std::atomic<float>* leftMeterPair() const { return &meterValues[vuLeftIndex]; }
     const std::atomic<float>* rightMeterPair() const { return &meterValues[vuRightIndex]; }
 
     // A compressor engine kept beside the chain for a later model; nothing runs it.
-    HVCompEngine::Compressor::Fet<float> fetCompressor;
+    const HVCompEngine::Compressor::Fet<float>& getFetCompressor() const { return fetCompressor; }
 
     // The choice list of "os"; the editor's oversampling box takes its items from it.
-    juce::StringArray oversamplingChoices;
+    const juce::StringArray& getOversamplingChoices() const { return oversamplingChoices; }
 
 private:
+    // Tests reach the meter values through this door only (tests/support/ProcessorTestAccess.h).
+    friend struct ProcessorTestAccess;
+
     juce::AudioProcessorValueTreeState::ParameterLayout generateLayout();
 
     // The parameter values of one host block, read before any sample is processed.
@@ -107,6 +109,9 @@ private:
     void updateMeters (const juce::AudioBuffer<float>& buffer, int numChannels);
     bool isOn (std::atomic<float>* parameter) const { return parameter->load() >= 0.5f; }
 
+    std::array<std::atomic<float>, 4> meterValues {};
+    HVCompEngine::Compressor::Fet<float> fetCompressor;
+    juce::StringArray oversamplingChoices;
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     std::unique_ptr<ProcessorPresetManager> presetManager;
 

@@ -77,7 +77,7 @@ TEST (ProcessorInterface, ParameterKindsAndChoices)
     auto* os = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter ("os"));
     ASSERT_NE (os, nullptr);
     EXPECT_EQ (os->choices, juce::StringArray ({ "off", "2x", "4x", "8x" }));
-    EXPECT_EQ (processor.oversamplingChoices, os->choices);
+    EXPECT_EQ (processor.getOversamplingChoices(), os->choices);
     // The framework's own text conversions apply: nothing custom is attached.
     EXPECT_EQ (tree.getParameter ("lpfKnob")->getText (1.0f, 100), "20000.00");
     EXPECT_EQ (tree.getParameter ("typeAbutton")->getText (1.0f, 100), "On");

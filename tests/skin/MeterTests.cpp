@@ -4,6 +4,7 @@
 #include "skin/SkinMath.h"
 #include "skin/TopBarMeter.h"
 #include "tests/skin/SkinTestHelpers.h"
+#include "tests/support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -222,10 +223,10 @@ struct TopBarMeterTest : ::testing::Test
 
     void set (float rmsL, float rmsR, float vuL, float vuR)
     {
-        processor.rmsLeft() = rmsL;
-        processor.rmsRight() = rmsR;
-        processor.vuLeft() = vuL;
-        processor.vuRight() = vuR;
+        ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::rmsLeftIndex) = rmsL;
+        ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::rmsRightIndex) = rmsR;
+        ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::vuLeftIndex) = vuL;
+        ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::vuRightIndex) = vuR;
     }
 };
 

@@ -12,6 +12,7 @@
 #include "skin/Retrotogglebutton.h"
 #include "skin/TopBarMeter.h"
 #include "tests/skin/SkinTestHelpers.h"
+#include "tests/support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -168,10 +169,10 @@ TEST_F (GalleryTest, IconsTogglesAndMeters)
 
     TopBarMeter meter (processor);
     meter.setSize (70, 30);
-    processor.rmsLeft() = 0.2f;
-    processor.vuLeft() = 0.6f;
-    processor.rmsRight() = 0.05f;
-    processor.vuRight() = 0.3f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::rmsLeftIndex) = 0.2f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::vuLeftIndex) = 0.6f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::rmsRightIndex) = 0.05f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::vuRightIndex) = 0.3f;
     meter.timerCallback();
 
     MeterComponent needles (processor.leftMeterPair(), processor.rightMeterPair());

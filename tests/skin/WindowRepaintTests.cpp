@@ -2,6 +2,7 @@
 #include "skin/FilmStripComponent.h"
 #include "skin/TopBarMeter.h"
 #include "tests/skin/SkinTestHelpers.h"
+#include "tests/support/ProcessorTestAccess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +74,8 @@ struct CountingTopBarMeter : TopBarMeter
 TEST (TopBarMeterWindow, StaysStillOnSilenceAndRepaintsWhenTheLevelMoves)
 {
     MorvaneAudioProcessor processor;
-    processor.rmsLeft() = 0.5f;
-    processor.vuLeft() = 0.5f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::rmsLeftIndex) = 0.5f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::vuLeftIndex) = 0.5f;
 
     CountingTopBarMeter meter (processor);
     meter.setBounds (100, 200, 120, 20);
@@ -83,8 +84,8 @@ TEST (TopBarMeterWindow, StaysStillOnSilenceAndRepaintsWhenTheLevelMoves)
     ASSERT_TRUE (TestSupport::pumpUntil ([&] { return meter.paints > 0; }));
 
     // Silence: the bar falls and the tick drops after its hold, then nothing moves any more.
-    processor.rmsLeft() = 0.0f;
-    processor.vuLeft() = 0.0f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::rmsLeftIndex) = 0.0f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::vuLeftIndex) = 0.0f;
     ASSERT_TRUE (TestSupport::pumpUntil ([&] { return meter.getLevelLeft() < 1e-4f && meter.getPeakLeft() < 1e-3f; },
                                          10000));
     TestSupport::pumpMessages (300);
@@ -92,7 +93,7 @@ TEST (TopBarMeterWindow, StaysStillOnSilenceAndRepaintsWhenTheLevelMoves)
     TestSupport::pumpMessages (400);
     EXPECT_EQ (meter.paints, settled);
 
-    processor.rmsRight() = 0.8f;
+    ProcessorTestAccess::meter (processor, MorvaneAudioProcessor::rmsRightIndex) = 0.8f;
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return meter.paints > settled; }));
 
     meter.removeFromDesktop();

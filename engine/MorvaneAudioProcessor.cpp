@@ -2,6 +2,7 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ProcessorState.h"
+#include "engine/TapeMachines.h"
 #include "presets/ProcessorPresetManager.h"
 
 namespace
@@ -10,7 +11,6 @@ constexpr float lowPassBypassHz = 20000.0f;
 constexpr float highPassBypassHz = 20.0f;
 constexpr double gainRampSeconds = 0.02;
 constexpr int rmsWindowMs = 300;
-constexpr float twoOverPi = 0.63661975f;
 constexpr float pi = 3.14159274f;
 
 // The VU followers see the output 3.5 dB down, where a full-scale signal pins the needle.

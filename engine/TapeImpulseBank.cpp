@@ -1,45 +1,11 @@
 #include "engine/TapeImpulseBank.h"
 
-#include "BinaryData.h"
+#include "engine/TapeMachines.h"
 
 #include <cmath>
 
 namespace
 {
-using Stereo = juce::dsp::Convolution::Stereo;
-using Trim = juce::dsp::Convolution::Trim;
-using Normalise = juce::dsp::Convolution::Normalise;
-
-struct MachineRow
-{
-    int type, speed;
-    const char* data;
-    int dataSize;
-    Stereo stereo;
-    Trim trim;
-    size_t size; // frames read from the file; 0 reads all of it
-    Normalise normalise;
-    float preGain, postGain;
-};
-
-// The voicing of each machine. Types C and E convolve with only the first 2 frames of their
-// files and type F with the first 10: those machines are mostly saturation and shelf.
-const MachineRow machineTable[] = {
-    { 0, 0, BinaryData::typeA_75_ir_wav, BinaryData::typeA_75_ir_wavSize, Stereo::yes, Trim::no, 0, Normalise::no, 0.18f, 1.9f },
-    { 1, 0, BinaryData::typeB_gain4_2_wav, BinaryData::typeB_gain4_2_wavSize, Stereo::no, Trim::yes, 0, Normalise::yes, 1.8f, 5.7f },
-    { 2, 0, BinaryData::TypeC_IR_7_5_wav, BinaryData::TypeC_IR_7_5_wavSize, Stereo::yes, Trim::yes, 2, Normalise::yes, 4.5f, 2.7f },
-    { 3, 0, BinaryData::TypeD_3_34_ips_2_wav, BinaryData::TypeD_3_34_ips_2_wavSize, Stereo::yes, Trim::yes, 0, Normalise::yes, 1.5f, 4.4f },
-    { 4, 0, BinaryData::typeE_k20_6_dc_96_wav, BinaryData::typeE_k20_6_dc_96_wavSize, Stereo::no, Trim::yes, 2, Normalise::yes, 1.5f, 7.9f },
-    { 5, 0, BinaryData::typeF_7_5__96_wav, BinaryData::typeF_7_5__96_wavSize, Stereo::yes, Trim::no, 10, Normalise::yes, 3.0f, 3.0f },
-    { 0, 1, BinaryData::typeA_15_ir_wav, BinaryData::typeA_15_ir_wavSize, Stereo::yes, Trim::yes, 0, Normalise::yes, 0.9f, 12.0f },
-    { 1, 1, BinaryData::typeB_gain1_2_wav, BinaryData::typeB_gain1_2_wavSize, Stereo::no, Trim::yes, 0, Normalise::no, 1.5f, 2.4f },
-    { 2, 1, BinaryData::TypeC_IR_15a_wav, BinaryData::TypeC_IR_15a_wavSize, Stereo::no, Trim::yes, 2, Normalise::yes, 1.5f, 8.9f },
-    { 3, 1, BinaryData::TypeD_7_12_ips_2_wav, BinaryData::TypeD_7_12_ips_2_wavSize, Stereo::yes, Trim::yes, 0, Normalise::yes, 1.5f, 5.6f },
-    { 4, 1, BinaryData::typeE_k20_6_dc_96_30ips_wav, BinaryData::typeE_k20_6_dc_96_30ips_wavSize, Stereo::no, Trim::yes, 2, Normalise::yes, 1.5f, 7.9f },
-    { 5, 1, BinaryData::typeF_3_75_96_wav, BinaryData::typeF_3_75_96_wavSize, Stereo::yes, Trim::yes, 10, Normalise::yes, 1.5f, 5.8f },
-};
-
-constexpr float twoOverPi = 0.63661975f;
 constexpr float butterworthQ = 0.70710677f;
 constexpr double dcBlockerHz = 10.0;
 
@@ -63,15 +29,15 @@ juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChanne
 
 TapeImpulseEngine::TapeImpulseEngine (int type, int speed)
 {
-    for (const auto& row : machineTable)
+    for (const auto& machine : tapeMachines())
     {
-        if (row.type != type || row.speed != speed)
+        if (machine.type != type || machine.speed != speed)
             continue;
 
-        convolution.loadImpulseResponse (row.data, (size_t) row.dataSize, row.stereo, row.trim,
-                                         row.size, row.normalise);
-        preGain = row.preGain;
-        postGain = row.postGain;
+        convolution.loadImpulseResponse (machine.data, (size_t) machine.dataSize, machine.stereo,
+                                         machine.trim, machine.size, machine.normalise);
+        preGain = machine.preGain;
+        postGain = machine.postGain;
     }
 }
 

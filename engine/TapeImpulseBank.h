@@ -4,6 +4,10 @@
 
 #include <array>
 
+// One IIR filter per channel, the channels sharing one set of coefficients.
+using StereoIirFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
+                                                       juce::dsp::IIR::Coefficients<float>>;
+
 // One tape machine at one tape speed: drive into a soft clipper, a low shelf that takes the
 // lowest frequencies down, the machine's impulse response, and make-up gain.
 class TapeImpulseEngine
@@ -20,10 +24,7 @@ public:
     float getPostGain() const { return postGain; }
 
 private:
-    using StereoFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
-                                                        juce::dsp::IIR::Coefficients<float>>;
-
-    StereoFilter lowShelf { new juce::dsp::IIR::Coefficients<float>() };
+    StereoIirFilter lowShelf { new juce::dsp::IIR::Coefficients<float>() };
     juce::dsp::Convolution convolution { juce::dsp::Convolution::Latency { 0 } };
     float preGain = 1.0f;
     float postGain = 1.0f;
@@ -61,14 +62,11 @@ public:
     const TapeImpulseEngine& getActiveEngine() const { return engines[(size_t) activeIndex]; }
 
 private:
-    using StereoFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
-                                                        juce::dsp::IIR::Coefficients<float>>;
-
     std::array<TapeImpulseEngine, numEngines> engines;
     int activeIndex = 0;
     int previousIndex = 0;
     juce::AudioBuffer<float> fadeBuffer;
-    StereoFilter highPass { new juce::dsp::IIR::Coefficients<float>() };
+    StereoIirFilter highPass { new juce::dsp::IIR::Coefficients<float>() };
 
     JUCE_DECLARE_NON_COPYABLE (TapeImpulseBank)
 };

@@ -3,7 +3,7 @@
 // times the stage's small-signal gain. The response plot and the resource tests share it.
 #pragma once
 
-#include "BinaryData.h"
+#include "engine/TapeMachines.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -27,24 +27,28 @@ struct Row
     double speedIps; // the tape speed the file models
 };
 
-// The tape stage's table, in engine index order (type + 6 x speed).
+// The tape stage's machines (engine/TapeMachines.h) in engine index order (type + 6 x speed),
+// with a label and the tape speed each file models.
 inline const std::array<Row, 12>& rows()
 {
-    using namespace BinaryData;
-    static const std::array<Row, 12> table { {
-        { "A 7.5 ips", "typeA_75_ir_wav", typeA_75_ir_wav, typeA_75_ir_wavSize, true, false, 0, false, 0.18f, 1.9f, 7.5 },
-        { "B 7.5 ips", "typeB_gain4_2_wav", typeB_gain4_2_wav, typeB_gain4_2_wavSize, false, true, 0, true, 1.8f, 5.7f, 7.5 },
-        { "C 7.5 ips", "TypeC_IR_7_5_wav", TypeC_IR_7_5_wav, TypeC_IR_7_5_wavSize, true, true, 2, true, 4.5f, 2.7f, 7.5 },
-        { "D 3.75 ips", "TypeD_3_34_ips_2_wav", TypeD_3_34_ips_2_wav, TypeD_3_34_ips_2_wavSize, true, true, 0, true, 1.5f, 4.4f, 3.75 },
-        { "E 15 ips", "typeE_k20_6_dc_96_wav", typeE_k20_6_dc_96_wav, typeE_k20_6_dc_96_wavSize, false, true, 2, true, 1.5f, 7.9f, 15.0 },
-        { "F 7.5 ips", "typeF_7_5__96_wav", typeF_7_5__96_wav, typeF_7_5__96_wavSize, true, false, 10, true, 3.0f, 3.0f, 7.5 },
-        { "A 15 ips", "typeA_15_ir_wav", typeA_15_ir_wav, typeA_15_ir_wavSize, true, true, 0, true, 0.9f, 12.0f, 15.0 },
-        { "B 15 ips", "typeB_gain1_2_wav", typeB_gain1_2_wav, typeB_gain1_2_wavSize, false, true, 0, false, 1.5f, 2.4f, 15.0 },
-        { "C 15 ips", "TypeC_IR_15a_wav", TypeC_IR_15a_wav, TypeC_IR_15a_wavSize, false, true, 2, true, 1.5f, 8.9f, 15.0 },
-        { "D 7.5 ips", "TypeD_7_12_ips_2_wav", TypeD_7_12_ips_2_wav, TypeD_7_12_ips_2_wavSize, true, true, 0, true, 1.5f, 5.6f, 7.5 },
-        { "E 30 ips", "typeE_k20_6_dc_96_30ips_wav", typeE_k20_6_dc_96_30ips_wav, typeE_k20_6_dc_96_30ips_wavSize, false, true, 2, true, 1.5f, 7.9f, 30.0 },
-        { "F 3.75 ips", "typeF_3_75_96_wav", typeF_3_75_96_wav, typeF_3_75_96_wavSize, true, true, 10, true, 1.5f, 5.8f, 3.75 },
-    } };
+    static const std::array<Row, 12> table = []
+    {
+        constexpr const char* labels[] = { "A 7.5 ips", "B 7.5 ips", "C 7.5 ips", "D 3.75 ips", "E 15 ips", "F 7.5 ips",
+                                           "A 15 ips", "B 15 ips", "C 15 ips", "D 7.5 ips", "E 30 ips", "F 3.75 ips" };
+        constexpr double speedsIps[] = { 7.5, 7.5, 7.5, 3.75, 15.0, 7.5, 15.0, 15.0, 15.0, 7.5, 30.0, 3.75 };
+        using juce::dsp::Convolution;
+
+        std::array<Row, 12> result {};
+        for (size_t i = 0; i < result.size(); ++i)
+        {
+            const auto& machine = tapeMachines()[i];
+            result[i] = { labels[i], machine.resourceName, machine.data, machine.dataSize,
+                          machine.stereo == Convolution::Stereo::yes, machine.trim == Convolution::Trim::yes,
+                          (int) machine.size, machine.normalise == Convolution::Normalise::yes,
+                          machine.preGain, machine.postGain, speedsIps[i] };
+        }
+        return result;
+    }();
     return table;
 }
 
@@ -52,7 +56,7 @@ inline const std::array<Row, 12>& rows()
 // zero, post-gain.
 inline double smallSignalGain (const Row& row)
 {
-    return (double) row.preGain * 0.63661975 * (double) row.postGain;
+    return (double) row.preGain * (double) twoOverPi * (double) row.postGain;
 }
 
 // Impulse response (left channel) of the convolution as the stage loads it, at the given rate.

@@ -57,7 +57,7 @@ int main (int argc, char** argv)
     }
     for (double db = bottomDb; db <= topDb; db += 6.0)
     {
-        g.setColour (db == 0.0 ? juce::Colour (0xff5a5f66) : juce::Colour (0xff30343a));
+        g.setColour (juce::exactlyEqual (db, 0.0) ? juce::Colour (0xff5a5f66) : juce::Colour (0xff30343a));
         g.drawHorizontalLine ((int) yOf (db), plot.getX(), plot.getRight());
         g.setColour (juce::Colour (0xffa0a4aa));
         g.drawText (juce::String ((int) db) + " dB", juce::Rectangle<float> (10.0f, yOf (db) - 10.0f, 64.0f, 20.0f), juce::Justification::centredRight);

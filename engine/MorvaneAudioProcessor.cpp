@@ -384,8 +384,11 @@ void MorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     auto tree = ProcessorState::read (data, (size_t) sizeInBytes);
-    if (tree.isValid())
-        valueTreeState->state = tree;
+    if (! tree.isValid())
+        return;
+
+    ProcessorState::keepCurrentValuesForNonFinite (tree, *valueTreeState);
+    valueTreeState->state = tree;
 }
 
 bool MorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

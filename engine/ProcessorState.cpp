@@ -189,4 +189,17 @@ juce::ValueTree read (const void* data, size_t sizeInBytes)
 
     return {};
 }
+
+void keepCurrentValuesForNonFinite (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+    {
+        if (! child.hasType ("PARAM") || ! child.hasProperty ("value")
+            || std::isfinite (static_cast<double> (child.getProperty ("value"))))
+            continue;
+
+        if (auto* parameter = parameters.getParameter (child.getProperty ("id").toString()))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+}
 } // namespace ProcessorState

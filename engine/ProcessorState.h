@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 // Reading the processor state that hosts, the undo history and binary preset files hand back.
 //
@@ -16,4 +16,8 @@ juce::ValueTree read (const void* data, size_t sizeInBytes);
 
 // Whether the bytes are a complete, well-formed binary value tree (no check of its content).
 bool isWellFormedBinaryTree (const void* data, size_t sizeInBytes);
+
+// A parameter value that is not a finite number (NaN, infinity, a text such as "1e999") counts as
+// missing: it is replaced by the parameter's current value, so it never reaches the audio thread.
+void keepCurrentValuesForNonFinite (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
 } // namespace ProcessorState

@@ -30,6 +30,15 @@ inline float maxDifference (const juce::AudioBuffer<float>& a, const juce::Audio
     return worst;
 }
 
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+    return true;
+}
+
 inline float peak (const juce::AudioBuffer<float>& buffer)
 {
     return buffer.getMagnitude (0, buffer.getNumSamples());

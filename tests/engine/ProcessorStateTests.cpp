@@ -1,7 +1,10 @@
+#include "EngineTestHelpers.h"
 #include "engine/MorvaneAudioProcessor.h"
 #include "engine/ProcessorState.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -143,6 +146,51 @@ TEST (ProcessorState, IgnoresDataThatIsNotACompleteStateWithParameters)
 
         EXPECT_EQ (stateOf (processor), before);
         EXPECT_FALSE (ProcessorState::read (c.bytes.getData(), c.bytes.getSize()).isValid());
+    }
+}
+
+TEST (ProcessorState, ANonFiniteValueCountsAsMissingAndTheParameterKeepsItsValue)
+{
+    // Host projects and binary presets both arrive here; a value that is not a number would
+    // otherwise reach the audio thread (crosstalk NaN: every sample NaN; input gain NaN: silence)
+    // and be written back by the next save.
+    const juce::var badValues[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(), "1e999", "-1e999" };
+    struct Target { const char* id; float current; };
+    const Target targets[] = { { "crosstalkKnob", 0.3f }, { "inputGainKnob", -5.0f }, { "typeCbutton", 1.0f } };
+
+    for (const auto& target : targets)
+    {
+        for (const auto& bad : badValues)
+        {
+            SCOPED_TRACE (juce::String (target.id) + " = " + bad.toString());
+            MorvaneAudioProcessor source;
+            setParameter (source, "compKnob", 4.0f);
+            const auto good = stateOf (source);
+            auto tree = juce::ValueTree::readFromData (good.getData(), good.getSize());
+            tree.getChildWithProperty ("id", target.id).setProperty ("value", bad, nullptr);
+            juce::MemoryOutputStream bytes;
+            tree.writeToStream (bytes);
+
+            MorvaneAudioProcessor processor;
+            setParameter (processor, target.id, target.current);
+            processor.setStateInformation (bytes.getData(), (int) bytes.getDataSize());
+
+            EXPECT_FLOAT_EQ (valueOf (processor, target.id), target.current);
+            EXPECT_FLOAT_EQ (valueOf (processor, "compKnob"), 4.0f); // the rest of the state is taken
+
+            const auto saved = stateOf (processor);
+            const auto savedTree = juce::ValueTree::readFromData (saved.getData(), saved.getSize());
+            EXPECT_FLOAT_EQ ((float) savedTree.getChildWithProperty ("id", target.id).getProperty ("value"),
+                             target.current);
+
+            processor.prepareToPlay (48000.0, 256);
+            auto buffer = EngineTest::noise (2, 256);
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            EXPECT_TRUE (EngineTest::allFinite (buffer));
+            EXPECT_GT (EngineTest::peak (buffer), 0.01f);
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include "engine/TapeMachines.h"
 #include "presets/ProcessorPresetManager.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace
 {
 constexpr float lowPassBypassHz = 20000.0f;
@@ -218,10 +221,12 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (! settings.power)
         return;
 
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), outs);
+    cleanInput (buffer, numChannels);
+
     // Hosts may send blocks longer than they announced; the stages then run over consecutive
     // pieces of the prepared size, views of the host buffer with nothing copied. A block of no
     // samples still runs once, so that a pending machine switch completes.
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), outs);
     int start = 0;
     do
     {
@@ -232,6 +237,32 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     } while (start < numSamples);
 
     updateMeters (buffer, numChannels);
+}
+
+void MorvaneAudioProcessor::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    // A NaN or an infinity would stay in the filters' and the compressor's state for good, and a
+    // sample near the end of the float range would overflow to infinity in the input gain. Such
+    // samples never come from a signal: one pass over the bit patterns of the magnitudes (which
+    // the compiler turns into vector compares) finds them, and only then are they replaced.
+    constexpr auto limitBits = std::bit_cast<std::int32_t> (largestInputMagnitude);
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        std::int32_t outside = 0;
+        for (int i = 0; i < numSamples; ++i)
+            outside |= (std::int32_t) ((std::bit_cast<std::int32_t> (samples[i]) & 0x7fffffff) > limitBits);
+
+        if (outside == 0)
+            continue;
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = std::isfinite (samples[i])
+                             ? juce::jlimit (-largestInputMagnitude, largestInputMagnitude, samples[i])
+                             : 0.0f;
+    }
 }
 
 void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings)

@@ -61,6 +61,11 @@ public:
     // a 6 dB soft knee into 8:1, bent towards a ceiling of 12 dB of reduction.
     static float compressorGainDb (float excessDb);
 
+    // Input samples beyond this magnitude are held at it, and samples that are not finite numbers
+    // are played as silence: far above any signal, it keeps the +24 dB input gain and the
+    // compressor's make-up gain well inside the float range.
+    static constexpr float largestInputMagnitude = 1.0e30f;
+
     // A loudness taper for knob displays, kept for a future control; nothing calls it.
     static float taperCurve (double x);
 
@@ -103,6 +108,7 @@ private:
 
     BlockSettings readSettings();
     void applySettings (const BlockSettings& settings);
+    void cleanInput (juce::AudioBuffer<float>& buffer, int numChannels);
     void processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings);
     void applyPolarityAndBias (juce::AudioBuffer<float>& block, const BlockSettings& settings);
     void applyCompressor (juce::AudioBuffer<float>& block, float comp);

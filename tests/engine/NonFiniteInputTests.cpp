@@ -1,0 +1,171 @@
+// A host may hand the plug-in a sample that is not a number, or one far outside any signal. The
+// filters and the compressor would keep such a value in their state for good; the chain must play
+// on as if the sample had been silence.
+#include "EngineTestHelpers.h"
+#include "engine/MorvaneAudioProcessor.h"
+#include "engine/ParameterIds.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace
+{
+namespace id = ParameterIds;
+using Tree = juce::AudioProcessorValueTreeState;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int badPosition = 100;
+
+struct Setting
+{
+    const char* what;
+    std::function<void (Tree&)> apply;
+};
+
+const Setting settings[] = {
+    { "defaults", [] (Tree&) {} },
+    { "the compressor as the only stage on", [] (Tree& tree) { EngineTest::setParameter (tree, id::comp, 10.0f); } },
+    { "every stage on",
+      [] (Tree& tree)
+      {
+          EngineTest::setParameter (tree, id::bias, 0.5f);
+          EngineTest::setParameter (tree, id::comp, 10.0f);
+          EngineTest::setParameter (tree, id::lowPass, 5000.0f);
+          EngineTest::setParameter (tree, id::highPass, 100.0f);
+          EngineTest::setParameter (tree, id::crosstalk, 0.5f);
+          EngineTest::setParameter (tree, id::inputGain, 24.0f);
+      } },
+};
+
+struct Input
+{
+    const char* what;
+    float bad;       // what the host sends
+    float playedAs;  // what the chain must make of it
+};
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float largest = std::numeric_limits<float>::max();
+
+void process (MorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+std::array<float, 4> metersOf (const MorvaneAudioProcessor& processor)
+{
+    return { processor.vuLeft(), processor.rmsLeft(), processor.vuRight(), processor.rmsRight() };
+}
+} // namespace
+
+TEST (NonFiniteInput, ABadSampleIsPlayedAsSilenceAndTheChainRecoversAtOnce)
+{
+    const Input inputs[] = {
+        { "NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { "infinity", inf, 0.0f },
+        { "minus infinity", -inf, 0.0f },
+    };
+
+    for (const auto& setting : settings)
+    {
+        for (const auto& input : inputs)
+        {
+            SCOPED_TRACE (std::string (setting.what) + ", " + input.what);
+            // The twin hears the same blocks with the bad sample already replaced.
+            MorvaneAudioProcessor processor, twin;
+            for (auto* p : { &processor, &twin })
+            {
+                setting.apply (p->getValueTreeState());
+                p->prepareToPlay (sampleRate, blockSize);
+            }
+
+            for (int block = 0; block < 4; ++block)
+            {
+                auto buffer = EngineTest::noise (2, blockSize, 300 + block);
+                auto expected = buffer;
+                if (block == 1)
+                {
+                    buffer.setSample (0, badPosition, input.bad);
+                    expected.setSample (0, badPosition, input.playedAs);
+                }
+                process (processor, buffer);
+                process (twin, expected);
+
+                EXPECT_TRUE (EngineTest::allFinite (buffer)) << "block " << block;
+                EXPECT_EQ (EngineTest::maxDifference (buffer, expected), 0.0f) << "block " << block;
+                EXPECT_EQ (metersOf (processor), metersOf (twin)) << "block " << block;
+            }
+        }
+    }
+}
+
+TEST (NonFiniteInput, AnInfiniteSampleLeavesTheCompressorReducingAsBefore)
+{
+    // The symptom: a detector stuck at NaN reads as the floor, so the channel loses its gain
+    // reduction but keeps the make-up gain and plays about 10 dB louder from then on.
+    MorvaneAudioProcessor processor, clean;
+    for (auto* p : { &processor, &clean })
+    {
+        EngineTest::setParameter (p->getValueTreeState(), id::comp, 10.0f);
+        p->prepareToPlay (sampleRate, blockSize);
+    }
+
+    for (int block = 0; block < 20; ++block)
+    {
+        auto buffer = EngineTest::noise (2, blockSize, 400 + block);
+        auto reference = buffer;
+        if (block == 2)
+            buffer.setSample (1, badPosition, inf);
+        process (processor, buffer);
+        process (clean, reference);
+
+        if (block > 2)
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (buffer.getRMSLevel (channel, 0, blockSize)),
+                             juce::Decibels::gainToDecibels (reference.getRMSLevel (channel, 0, blockSize)), 0.1f)
+                    << "block " << block << ", channel " << channel;
+    }
+}
+
+TEST (NonFiniteInput, SamplesBeyondAnySignalAreHeldWhereTheGainsCannotOverflow)
+{
+    // With +24 dB of input gain the largest float overflows to infinity before the filters and
+    // the compressor, which then lose their state as they do on an infinite sample.
+    constexpr float held = MorvaneAudioProcessor::largestInputMagnitude;
+    for (const auto& setting : settings)
+    {
+        SCOPED_TRACE (setting.what);
+        MorvaneAudioProcessor processor, twin;
+        for (auto* p : { &processor, &twin })
+        {
+            setting.apply (p->getValueTreeState());
+            EngineTest::setParameter (p->getValueTreeState(), id::inputGain, 24.0f);
+            p->prepareToPlay (sampleRate, blockSize);
+        }
+
+        for (int block = 0; block < 4; ++block)
+        {
+            auto buffer = EngineTest::noise (2, blockSize, 500 + block);
+            auto expected = buffer;
+            if (block == 1)
+            {
+                for (int i = 0; i < blockSize; i += 3)
+                {
+                    buffer.setSample (i % 2, i, i % 4 == 0 ? largest : -largest);
+                    expected.setSample (i % 2, i, i % 4 == 0 ? held : -held);
+                }
+                buffer.setSample (1, 1, 2.0f * held);
+                expected.setSample (1, 1, held);
+            }
+            process (processor, buffer);
+            process (twin, expected);
+            EXPECT_TRUE (EngineTest::allFinite (buffer)) << "block " << block;
+            EXPECT_EQ (EngineTest::maxDifference (buffer, expected), 0.0f) << "block " << block;
+            EXPECT_EQ (metersOf (processor), metersOf (twin)) << "block " << block;
+        }
+    }
+}

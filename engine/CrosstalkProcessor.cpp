@@ -18,46 +18,66 @@ void CrosstalkProcessor::prepare (double, int maximumBlockSize)
 void CrosstalkProcessor::process (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
-    jassert (numSamples <= monoBuffer.getNumSamples());
-    if (numSamples == 0 || numSamples > monoBuffer.getNumSamples())
-        return;
+    const auto capacity = monoBuffer.getNumSamples();
+    jassert (capacity > 0);
 
-    using Vector = juce::FloatVectorOperations;
-    auto* mono = monoBuffer.getWritePointer (0);
-    Vector::clear (mono, numSamples);
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        Vector::addWithMultiply (mono, buffer.getReadPointer (channel), 0.5f, numSamples);
+    // An empty block keeps a pending change for the next block, where it ramps instead of
+    // jumping: there is no sample to ramp over here.
+    if (numSamples == 0 || capacity == 0)
+        return;
 
     const float wet = std::sqrt (amount);
     const float dry = std::sqrt (1.0f - amount);
+    const bool ramping = ! juce::exactlyEqual (amount, previousAmount);
 
-    if (juce::exactlyEqual (amount, previousAmount))
+    // A change ramps over the whole block, which runs in pieces of the mono buffer's length.
+    float dryGain = std::sqrt (1.0f - previousAmount), wetGain = std::sqrt (previousAmount);
+    const float dryStep = (dry - dryGain) / (float) numSamples;
+    const float wetStep = (wet - wetGain) / (float) numSamples;
+
+    for (int start = 0; start < numSamples; start += capacity)
     {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            auto* samples = buffer.getWritePointer (channel);
-            Vector::multiply (samples, dry, numSamples);
-            Vector::addWithMultiply (samples, mono, wet, numSamples);
-        }
-        return;
-    }
+        const auto length = juce::jmin (capacity, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        const auto* mono = mixToMono (piece);
 
-    const float startDry = std::sqrt (1.0f - previousAmount);
-    const float startWet = std::sqrt (previousAmount);
-    const float dryStep = (dry - startDry) / (float) numSamples;
-    const float wetStep = (wet - startWet) / (float) numSamples;
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-        float dryGain = startDry, wetGain = startWet;
-        for (int i = 0; i < numSamples; ++i)
+        if (! ramping)
         {
-            samples[i] = samples[i] * dryGain + mono[i] * wetGain;
-            dryGain += dryStep;
-            wetGain += wetStep;
+            for (int channel = 0; channel < piece.getNumChannels(); ++channel)
+            {
+                auto* samples = piece.getWritePointer (channel);
+                juce::FloatVectorOperations::multiply (samples, dry, length);
+                juce::FloatVectorOperations::addWithMultiply (samples, mono, wet, length);
+            }
+            continue;
         }
+
+        float pieceDry = dryGain, pieceWet = wetGain;
+        for (int channel = 0; channel < piece.getNumChannels(); ++channel)
+        {
+            auto* samples = piece.getWritePointer (channel);
+            pieceDry = dryGain;
+            pieceWet = wetGain;
+            for (int i = 0; i < length; ++i)
+            {
+                samples[i] = samples[i] * pieceDry + mono[i] * pieceWet;
+                pieceDry += dryStep;
+                pieceWet += wetStep;
+            }
+        }
+        dryGain = pieceDry;
+        wetGain = pieceWet;
     }
 
     previousAmount = amount;
+}
+
+const float* CrosstalkProcessor::mixToMono (const juce::AudioBuffer<float>& piece)
+{
+    auto* mono = monoBuffer.getWritePointer (0);
+    const auto length = piece.getNumSamples();
+    juce::FloatVectorOperations::clear (mono, length);
+    for (int channel = 0; channel < piece.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::addWithMultiply (mono, piece.getReadPointer (channel), 0.5f, length);
+    return mono;
 }

@@ -14,12 +14,15 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize);
 
-    // In place, one or two channels, no longer than the prepared maximum block size.
+    // In place, one or two channels, any length: a block longer than prepared runs in pieces.
     void process (juce::AudioBuffer<float>& buffer);
 
     float getAmount() const { return amount; }
 
 private:
+    // Half the sum of the piece's channels, in the mono buffer.
+    const float* mixToMono (const juce::AudioBuffer<float>& piece);
+
     float amount = 0.0f;
     float previousAmount = 0.0f;
     juce::AudioBuffer<float> monoBuffer;

@@ -103,8 +103,7 @@ const juce::String MorvaneAudioProcessor::getName() const { return "Tavorine"; }
 void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const auto sr = (float) sampleRate;
-    preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlockSize,
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumExpectedSamplesPerBlock),
                                         (juce::uint32) getTotalNumOutputChannels() };
 
     cachedOversamplingIndex = juce::roundToInt (raw.oversampling->load());
@@ -224,17 +223,10 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto numChannels = juce::jmin (buffer.getNumChannels(), outs);
     cleanInput (buffer, numChannels);
 
-    // Hosts may send blocks longer than they announced; the stages then run over consecutive
-    // pieces of the prepared size, views of the host buffer with nothing copied. A block of no
-    // samples still runs once, so that a pending machine switch completes.
-    int start = 0;
-    do
-    {
-        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start, length);
-        processChain (piece, settings);
-        start += length;
-    } while (start < numSamples);
+    // Hosts may send blocks longer than they announced: the stages that keep buffers of the
+    // prepared size split such a block themselves, so fades and ramps span the whole host block.
+    juce::AudioBuffer<float> channels (buffer.getArrayOfWritePointers(), numChannels, 0, numSamples);
+    processChain (channels, settings);
 
     updateMeters (buffer, numChannels);
 }

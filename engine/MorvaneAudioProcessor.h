@@ -134,9 +134,6 @@ private:
 
     EditorFactory editorFactory = nullptr;
 
-    // The stages are sized for this many samples; longer host blocks run in pieces of it.
-    int preparedBlockSize = 0;
-
     // The parameters' raw values, found once after the tree exists.
     struct RawParameters
     {

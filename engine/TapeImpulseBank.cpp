@@ -110,6 +110,11 @@ void TapeImpulseBank::prepare (double sampleRate, int maximumBlockSize)
     if (fadeBuffer.getNumChannels() != 2 || fadeBuffer.getNumSamples() != fadeLength)
         fadeBuffer.setSize (2, fadeLength);
 
+    // A block longer than the fade buffer fades in pieces that end where the engines' own
+    // convolution pieces end, so the engines see the same calls as for the whole block.
+    const auto convolutionBlock = juce::jlimit (1, maximumConvolutionBlock, fadeLength);
+    fadePieceLength = fadeLength - fadeLength % convolutionBlock;
+
     *highPass.state = *juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, dcBlockerHz);
     highPass.prepare ({ sampleRate, (juce::uint32) fadeLength, 2 });
 }
@@ -118,31 +123,10 @@ void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), fadeBuffer.getNumChannels());
-    jassert (numSamples <= fadeBuffer.getNumSamples());
 
     if (activeIndex != previousIndex)
     {
-        auto fade = viewOf (fadeBuffer, numChannels, numSamples);
-        for (int channel = 0; channel < numChannels; ++channel)
-            fade.copyFrom (channel, 0, buffer, channel, 0, numSamples);
-
-        engines[(size_t) activeIndex].process (buffer);
-        engines[(size_t) previousIndex].process (fade);
-
-        const float step = 1.0f / (float) juce::jmax (1, numSamples);
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* incoming = buffer.getWritePointer (channel);
-            const auto* outgoing = fade.getReadPointer (channel);
-            float rising = 0.0f, falling = 1.0f;
-            for (int i = 0; i < numSamples; ++i)
-            {
-                incoming[i] = incoming[i] * rising + outgoing[i] * falling;
-                rising += step;
-                falling -= step;
-            }
-        }
-
+        crossfade (buffer, numChannels);
         previousIndex = activeIndex;
     }
     else
@@ -154,5 +138,43 @@ void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
     {
         auto block = blockOf (buffer).getSubsetChannelBlock (0, (size_t) numChannels);
         highPass.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+}
+
+void TapeImpulseBank::crossfade (juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    // Both machines hear the same input; the gains move over the whole block, however many
+    // pieces the fade buffer takes to hold it, and are accumulated by repeated addition.
+    const auto numSamples = buffer.getNumSamples();
+    const float step = 1.0f / (float) juce::jmax (1, numSamples);
+    float rising = 0.0f, falling = 1.0f;
+
+    for (int start = 0; start < numSamples; start += fadePieceLength)
+    {
+        const auto length = juce::jmin (fadePieceLength, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start, length);
+        auto fade = viewOf (fadeBuffer, numChannels, length);
+        for (int channel = 0; channel < numChannels; ++channel)
+            fade.copyFrom (channel, 0, piece, channel, 0, length);
+
+        engines[(size_t) activeIndex].process (piece);
+        engines[(size_t) previousIndex].process (fade);
+
+        float pieceRising = rising, pieceFalling = falling;
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* incoming = piece.getWritePointer (channel);
+            const auto* outgoing = fade.getReadPointer (channel);
+            pieceRising = rising;
+            pieceFalling = falling;
+            for (int i = 0; i < length; ++i)
+            {
+                incoming[i] = incoming[i] * pieceRising + outgoing[i] * pieceFalling;
+                pieceRising += step;
+                pieceFalling -= step;
+            }
+        }
+        rising = pieceRising;
+        falling = pieceFalling;
     }
 }

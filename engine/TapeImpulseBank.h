@@ -53,7 +53,7 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize);
 
-    // In place, one or two channels, no longer than the prepared maximum block size.
+    // In place, one or two channels, any length: a block longer than prepared is faded in pieces.
     void process (juce::AudioBuffer<float>& buffer);
 
     int getActiveIndex() const { return activeIndex; }
@@ -62,10 +62,13 @@ public:
     const TapeImpulseEngine& getActiveEngine() const { return engines[(size_t) activeIndex]; }
 
 private:
+    void crossfade (juce::AudioBuffer<float>& buffer, int numChannels);
+
     std::array<TapeImpulseEngine, numEngines> engines;
     int activeIndex = 0;
     int previousIndex = 0;
     juce::AudioBuffer<float> fadeBuffer;
+    int fadePieceLength = 1;
     StereoIirFilter highPass { new juce::dsp::IIR::Coefficients<float>() };
 
     JUCE_DECLARE_NON_COPYABLE (TapeImpulseBank)

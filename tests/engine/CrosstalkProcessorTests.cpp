@@ -111,6 +111,27 @@ TEST (Crosstalk, ChangeRampsLinearlyOverOneBlock)
     EXPECT_NEAR (next.getSample (0, 0), 0.5f * (input.getSample (0, 0) + input.getSample (1, 0)), 1e-6f);
 }
 
+TEST (Crosstalk, ABlockLongerThanPreparedRampsOverItsWholeLength)
+{
+    // Prepared for 64 samples, given 1000: the stage splits the block itself and the ramp still
+    // runs over all 1000 samples, exactly as on a stage prepared for the whole block.
+    CrosstalkProcessor small, large;
+    small.prepare (48000.0, 64);
+    large.prepare (48000.0, 1024);
+
+    for (const float amount : { 0.7f, 0.7f, 0.1f })
+    {
+        small.setAmount (amount);
+        large.setAmount (amount);
+        const auto input = EngineTest::noise (2, 1000, 11);
+        auto a = input, b = input;
+        small.process (a);
+        large.process (b);
+        EXPECT_EQ (EngineTest::maxDifference (a, b), 0.0f) << amount;
+        EXPECT_NE (a.getSample (0, 999), input.getSample (0, 999)) << amount;
+    }
+}
+
 TEST (Crosstalk, EmptyBlockDoesNothing)
 {
     CrosstalkProcessor crosstalk;

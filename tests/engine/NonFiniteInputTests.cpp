@@ -123,11 +123,15 @@ TEST (NonFiniteInput, AnInfiniteSampleLeavesTheCompressorReducingAsBefore)
         process (processor, buffer);
         process (clean, reference);
 
-        if (block > 2)
-            for (int channel = 0; channel < 2; ++channel)
-                EXPECT_NEAR (juce::Decibels::gainToDecibels (buffer.getRMSLevel (channel, 0, blockSize)),
-                             juce::Decibels::gainToDecibels (reference.getRMSLevel (channel, 0, blockSize)), 0.1f)
-                    << "block " << block << ", channel " << channel;
+        if (block <= 2)
+            continue;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_NEAR (juce::Decibels::gainToDecibels (buffer.getRMSLevel (channel, 0, blockSize)),
+                         juce::Decibels::gainToDecibels (reference.getRMSLevel (channel, 0, blockSize)), 0.1f)
+                << "block " << block << ", channel " << channel;
+        }
     }
 }
 

@@ -417,40 +417,54 @@ TEST (SignalChain, EveryBlockPushesTheRmsMetersEvenWithoutSamples)
     EXPECT_EQ (processor.rmsRight(), 0.0f);
 }
 
-TEST (SignalChain, HostBlocksLongerThanPreparedRunInPiecesWithTheSameResult)
+TEST (SignalChain, LongHostBlocksPlayExactlyAsOnALargerPrepare)
 {
-    // The stages are sized for 64 samples; a host that sends 1000 must neither overrun them
-    // nor change the sound, and the meters still take the whole block as one.
+    // The stages are sized for 64 samples; a host that sends 1000 must neither overrun them nor
+    // change the sound: the machine crossfade, the crosstalk ramp and the gain ramp spread over
+    // the whole host block whatever size was prepared. Compared from the first block after the
+    // prepare, which crossfades from the constructed machine to the selected one.
     MorvaneAudioProcessor small, large;
-    for (auto* processor : { &small, &large })
-        EngineTest::setParameter (processor->getValueTreeState(), id::crosstalk, 0.5f);
     small.prepareToPlay (sampleRate, 64);
     large.prepareToPlay (sampleRate, 1024);
 
-    // Settle the machine change and the crosstalk ramp, which take one (sub-)block each.
-    float sumOfSquares = 0.0f;
-    for (auto* processor : { &small, &large })
-    {
-        auto settle = EngineTest::noise (2, 64, 90);
-        process (*processor, settle);
-        if (processor == &small)
-            sumOfSquares += juce::square (settle.getRMSLevel (0, 0, 64));
-    }
+    const std::function<void (MorvaneAudioProcessor&)> changes[] = {
+        [] (MorvaneAudioProcessor&) {},
+        [] (MorvaneAudioProcessor& p)
+        {
+            EngineTest::setParameter (p.getValueTreeState(), id::inputGain, 6.0f);
+            EngineTest::setParameter (p.getValueTreeState(), id::crosstalk, 0.6f);
+            selectTypes (p, { 3 });
+        },
+        [] (MorvaneAudioProcessor& p)
+        {
+            EngineTest::setParameter (p.getValueTreeState(), id::crosstalk, 0.2f);
+            EngineTest::setParameter (p.getValueTreeState(), id::speed, 0.0f);
+            selectTypes (p, { 1 });
+        },
+        [] (MorvaneAudioProcessor&) {},
+        [] (MorvaneAudioProcessor& p)
+        {
+            EngineTest::setParameter (p.getValueTreeState(), id::inputGain, -3.0f);
+            EngineTest::setParameter (p.getValueTreeState(), id::comp, 6.0f);
+            selectTypes (p, { 5 });
+        },
+    };
 
+    float sumOfSquares = 0.0f;
     const int smallRing = (int) (300.0f * 48000.0f / (64.0f * 1000.0f));
-    for (int block = 0; block < 3; ++block)
+    for (size_t block = 0; block < std::size (changes); ++block)
     {
-        const auto input = EngineTest::noise (2, 1000, 91 + block);
+        const auto input = EngineTest::noise (2, 1000, 91 + (int) block);
         auto a = input, b = input;
+        changes[block] (small);
+        changes[block] (large);
         process (small, a);
         process (large, b);
 
-        // The pieces differ from one whole block only in rounding, which the single-precision
-        // 10 Hz and 25 Hz filters (poles very close to 1) amplify: -60 dB at most. An overrun or
-        // a lost piece would differ at the level of the signal.
-        EXPECT_LT (EngineTest::maxDifference (a, b), 1e-3f * EngineTest::peak (b)) << block;
-        EXPECT_NEAR (small.vuLeft(), large.vuLeft(), 1e-3f * large.vuLeft());
+        EXPECT_EQ (EngineTest::maxDifference (a, b), 0.0f) << block;
+        EXPECT_EQ (small.vuLeft(), large.vuLeft()) << block;
 
+        // The RMS ring counts host blocks: the 1000 samples are one entry of the ring sized for 64.
         sumOfSquares += juce::square (a.getRMSLevel (0, 0, 1000));
         EXPECT_NEAR (small.rmsLeft(), std::sqrt (sumOfSquares / (float) smallRing), 1e-6f);
     }

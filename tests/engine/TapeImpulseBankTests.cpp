@@ -266,6 +266,26 @@ TEST (TapeImpulseBank, MonoBufferRunsOneChannelThroughFadeAndHighPass)
     EXPECT_LT (EngineTest::maxDifference (actual, crossfaded (input, from, to, dcBlocker)), 1e-6f);
 }
 
+TEST (TapeImpulseBank, ABlockLongerThanPreparedFadesOverItsWholeLength)
+{
+    // The bank splits what it cannot hold on its own; the fade still runs over the block it was
+    // given, so a 64-sample prepare plays a 1000-sample switch exactly as a 1024-sample one.
+    TapeImpulseBank small, large;
+    small.prepare (48000.0, 64);
+    large.prepare (48000.0, 1024);
+    for (const auto& [type, speed] : { std::pair { 3, 1 }, std::pair { 1, 0 }, std::pair { 1, 0 } })
+    {
+        small.selectMachine (type, speed);
+        large.selectMachine (type, speed);
+        const auto input = EngineTest::noise (2, 1000, type + 7 * speed);
+        auto a = input, b = input;
+        small.process (a);
+        large.process (b);
+        EXPECT_EQ (EngineTest::maxDifference (a, b), 0.0f) << type << " " << speed;
+        EXPECT_FALSE (small.isSwitchPending());
+    }
+}
+
 TEST (TapeImpulseBank, SilenceStaysSilent)
 {
     TapeImpulseBank bank;

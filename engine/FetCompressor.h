@@ -137,6 +137,9 @@ public:
     const FetState<SampleType>& getState() const { return *engineState; }
 
 private:
+    // Tests set controls that have no setter through this door only.
+    friend struct FetTestAccess;
+
     void saturate (SampleType& left, SampleType& right) const
     {
         const auto& s = *engineState;

@@ -1,8 +1,33 @@
 #include "engine/FetCompressor.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 using Fet = HVCompEngine::Compressor::Fet<float>;
+
+namespace HVCompEngine::Compressor
+{
+// The engine has no setters; tests give it controls that compress.
+struct FetTestAccess
+{
+    static FetState<float>& state (Fet<float>& engine) { return *engine.engineState; }
+};
+} // namespace HVCompEngine::Compressor
+
+namespace
+{
+using HVCompEngine::Compressor::FetTestAccess;
+
+// A ratio of 4 above -20 dB, settled (no smoothing left), and some saturation.
+void compressHard (Fet& engine)
+{
+    auto& s = FetTestAccess::state (engine);
+    s.ratio = { 4.0f, 4.0f, s.ratio.coefficient, 4.0f };
+    s.thresholdDb = { -20.0f, -20.0f, s.thresholdDb.coefficient, -20.0f };
+    s.saturation = 0.5f;
+}
+} // namespace
 
 TEST (FetCompressor, AtRatioOnePassesAudioUnchanged)
 {
@@ -22,14 +47,45 @@ TEST (FetCompressor, AtRatioOnePassesAudioUnchanged)
 
 TEST (FetCompressor, ProcessSampleEqualsProcessStereoOnAPair)
 {
+    // In a state that compresses, so that a processSample doing nothing would fail.
     Fet mono, stereo;
-    for (const float x : { 0.0f, 0.1f, -0.7f, 1.5f, -3.0f, 1e-12f })
+    compressHard (mono);
+    compressHard (stereo);
+    bool changedSomething = false;
+    for (const float x : { 0.0f, 0.1f, -0.7f, 1.5f, -3.0f, 1e-12f, 0.9f, 0.9f, 0.9f })
     {
         float single = x, left = x, right = x;
         mono.processSample (single, 0.0f);
         stereo.processStereo (left, right, 0.0f);
         EXPECT_EQ (single, left) << x;
+        changedSomething = changedSomething || ! juce::exactlyEqual (single, x);
     }
+    EXPECT_TRUE (changedSomething);
+    EXPECT_EQ (mono.getState().gainReductionDb, stereo.getState().gainReductionDb);
+}
+
+TEST (FetCompressor, AboveTheThresholdReducesByTheRatioAfterItsAttack)
+{
+    // A steady pair at -6 dB, 14 dB above a -20 dB threshold at 4:1: the reduction settles at
+    // 14 x 3/4 = 10.5 dB and the meter shows it negated.
+    Fet engine;
+    auto& s = FetTestAccess::state (engine);
+    s.ratio = { 4.0f, 4.0f, s.ratio.coefficient, 4.0f };
+    s.thresholdDb = { -20.0f, -20.0f, s.thresholdDb.coefficient, -20.0f };
+
+    const float in = 0.5f;
+    const float wantedDb = (juce::Decibels::gainToDecibels (in) + 20.0f) * 0.75f;
+    float left = 0.0f, right = 0.0f;
+    for (int i = 0; i < 1000; ++i)
+    {
+        left = in;
+        right = -in;
+        engine.processStereo (left, right, 0.0f);
+    }
+    EXPECT_NEAR (engine.getState().gainReductionDb, wantedDb, 1e-3f);
+    EXPECT_NEAR (engine.getState().gainReductionMeter, -wantedDb, 1e-3f);
+    EXPECT_NEAR (left, in * juce::Decibels::decibelsToGain (-wantedDb), 1e-4f);
+    EXPECT_NEAR (right, -left, 1e-6f);
 }
 
 TEST (FetCompressor, PrepareSetsOnlyTheSmoothingCoefficients)

@@ -56,6 +56,35 @@ struct IndependentChain
 };
 
 float same (float x) { return x; }
+
+// The inline compressor written out for one channel: peak detector with a release that slows
+// with the last reduction, the gain law, and the make-up of 0.26 of the drive.
+class CompressorOracle
+{
+public:
+    explicit CompressorOracle (float compAmount) : comp (compAmount) {}
+
+    float operator() (float x)
+    {
+        if (comp <= 0.01f)
+            return x;
+
+        const float driveDb = 3.6f * comp;
+        const float a = std::abs (x);
+        const float k = a > envelope ? attack : release / std::clamp (1.0f + 0.15f * reduction, 0.5f, 4.0f);
+        envelope = std::max (envelope + (a - envelope) * k, 1e-10f);
+        const float level = std::max (20.0f * std::log10 (envelope), -96.0f);
+        const float gainDb = MorvaneAudioProcessor::compressorGainDb (level + driveDb);
+        reduction = -gainDb;
+        return x * juce::Decibels::decibelsToGain (gainDb) * juce::Decibels::decibelsToGain (0.26f * driveDb);
+    }
+
+private:
+    float comp;
+    float attack = 1.0f - std::exp (-1.0f / (0.0008f * (float) sampleRate));
+    float release = 1.0f - std::exp (-1.0f / (0.05f * (float) sampleRate));
+    float envelope = 0.0f, reduction = 0.0f;
+};
 } // namespace
 
 TEST (SignalChain, BeforePrepareBlocksPassUntouched)
@@ -236,34 +265,15 @@ TEST (SignalChain, CompressorFollowsItsEnvelopeAndMakesUpAFixedShareOfTheDrive)
         EngineTest::setParameter (processor.getValueTreeState(), id::comp, comp);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        // The detector, knee and make-up written out for one channel at a time.
-        const float attack = 1.0f - std::exp (-1.0f / (0.0008f * (float) sampleRate));
-        const float release = 1.0f - std::exp (-1.0f / (0.05f * (float) sampleRate));
-        const float driveDb = 3.6f * comp;
-        const float makeup = juce::Decibels::decibelsToGain (0.26f * driveDb);
-        float envelope[2] = {}, reduction[2] = {};
-        int channel = 0;
-        const auto compress = [&] (float x)
-        {
-            if (comp <= 0.01f)
-                return x;
-            const float a = std::abs (x);
-            const float k = a > envelope[channel] ? attack : release / std::clamp (1.0f + 0.15f * reduction[channel], 0.5f, 4.0f);
-            envelope[channel] = std::max (envelope[channel] + (a - envelope[channel]) * k, 1e-10f);
-            const float level = std::max (20.0f * std::log10 (envelope[channel]), -96.0f);
-            const float gainDb = MorvaneAudioProcessor::compressorGainDb (level + driveDb);
-            reduction[channel] = -gainDb;
-            return x * juce::Decibels::decibelsToGain (gainDb) * makeup;
-        };
-
+        CompressorOracle oracles[] = { CompressorOracle (comp), CompressorOracle (comp) };
         IndependentChain expected (0, 1);
         for (int block = 0; block < 3; ++block)
         {
             const auto input = EngineTest::noise (2, blockSize, 20 + block);
             auto compressed = input;
-            for (channel = 0; channel < 2; ++channel)
+            for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < blockSize; ++i)
-                    compressed.setSample (channel, i, compress (input.getSample (channel, i)));
+                    compressed.setSample (channel, i, oracles[channel] (input.getSample (channel, i)));
 
             auto actual = input;
             process (processor, actual);
@@ -271,10 +281,34 @@ TEST (SignalChain, CompressorFollowsItsEnvelopeAndMakesUpAFixedShareOfTheDrive)
             EXPECT_LT (EngineTest::maxDifference (actual, reference), 1e-3f * EngineTest::peak (reference)) << block;
         }
     }
+}
 
-    // At full drive a detector at 0 dB is reduced by about 11.91 dB and made up by 9.36 dB.
-    EXPECT_NEAR (MorvaneAudioProcessor::compressorGainDb (0.0f + 36.0f), -11.91f, 0.01f);
-    EXPECT_NEAR (0.26f * 36.0f, 9.36f, 1e-5f);
+TEST (SignalChain, FarBelowTheKneeTheCompressorOnlyMakesUp)
+{
+    // A signal 100 dB down never reaches the knee: the chain, linear at that level, plays it
+    // louder by the make-up alone, 0.26 of the drive (9.36 dB at full drive).
+    struct Case { float comp, makeupDb; };
+    for (const auto& c : { Case { 10.0f, 9.36f }, Case { 5.0f, 4.68f }, Case { 1.0f, 0.936f } })
+    {
+        SCOPED_TRACE (c.comp);
+        MorvaneAudioProcessor compressed, plain;
+        EngineTest::setParameter (compressed.getValueTreeState(), id::comp, c.comp);
+        compressed.prepareToPlay (sampleRate, blockSize);
+        plain.prepareToPlay (sampleRate, blockSize);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            auto quiet = EngineTest::noise (2, blockSize, 25 + block);
+            quiet.applyGain (1.0e-5f);
+            auto reference = quiet;
+            process (compressed, quiet);
+            process (plain, reference);
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (quiet.getRMSLevel (channel, 0, blockSize)
+                                                             / reference.getRMSLevel (channel, 0, blockSize)),
+                             c.makeupDb, 0.01f); // the float 10 Hz high-pass rounds at about 1e-4
+        }
+    }
 }
 
 TEST (SignalChain, GainLockTakesTheInputGainBackOffTheOutput)
@@ -388,14 +422,30 @@ TEST (SignalChain, OneOutputChannelFeedsBothMetersFromChannelZero)
     EngineTest::setParameter (processor.getValueTreeState(), id::comp, 10.0f);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    IndependentChain reference (0, 1);
-    for (int block = 0; block < 2; ++block)
+    // The one channel is compressed as channel 0 of a stereo pair would be, and it alone feeds
+    // both meters.
+    IndependentChain expected (0, 1);
+    CompressorOracle oracle (10.0f);
+    VuFollower follower ((float) sampleRate);
+    for (int block = 0; block < 3; ++block)
     {
-        auto buffer = EngineTest::noise (1, blockSize, 70 + block);
+        const auto input = EngineTest::noise (1, blockSize, 70 + block);
+        auto compressed = input;
+        for (int i = 0; i < blockSize; ++i)
+            compressed.setSample (0, i, oracle (input.getSample (0, i)));
+
+        auto buffer = input;
         process (processor, buffer);
+        const auto reference = expected.run (compressed, same);
+        EXPECT_LT (EngineTest::maxDifference (buffer, reference), 1e-3f * EngineTest::peak (reference)) << block;
+
+        float vu = 0.0f;
+        for (int i = 0; i < blockSize; ++i)
+            vu = follower.process (buffer.getSample (0, i) / 1.5f);
+        EXPECT_FLOAT_EQ (processor.vuLeft(), vu);
+        EXPECT_EQ (processor.vuRight(), processor.vuLeft());
         EXPECT_GT (processor.rmsLeft(), 0.0f);
         EXPECT_EQ (processor.rmsRight(), processor.rmsLeft());
-        EXPECT_EQ (processor.vuRight(), processor.vuLeft());
     }
 }
 
@@ -468,6 +518,62 @@ TEST (SignalChain, LongHostBlocksPlayExactlyAsOnALargerPrepare)
         sumOfSquares += juce::square (a.getRMSLevel (0, 0, 1000));
         EXPECT_NEAR (small.rmsLeft(), std::sqrt (sumOfSquares / (float) smallRing), 1e-6f);
     }
+}
+
+TEST (SignalChain, ASecondPrepareAtAnotherRateStartsEveryStageAfreshAtThatRate)
+{
+    // One processor played at 44.1 kHz and then prepared again at 96 kHz must play exactly as a
+    // processor prepared at 96 kHz alone: the followers' release, the RMS ring's length, the
+    // compressor's coefficients and the filters all follow the new rate.
+    const auto setUp = [] (MorvaneAudioProcessor& p)
+    {
+        auto& tree = p.getValueTreeState();
+        EngineTest::setParameter (tree, id::speed, 0.0f); // the constructed machine: no switch
+        EngineTest::setParameter (tree, id::comp, 8.0f);
+        EngineTest::setParameter (tree, id::bias, 0.3f);
+        EngineTest::setParameter (tree, id::lowPass, 6000.0f);
+        EngineTest::setParameter (tree, id::highPass, 80.0f);
+        EngineTest::setParameter (tree, id::crosstalk, 0.4f);
+    };
+
+    MorvaneAudioProcessor replayed;
+    setUp (replayed);
+    replayed.prepareToPlay (44100.0, 512);
+    for (int block = 0; block < 3; ++block)
+    {
+        auto played = EngineTest::noise (2, 512, 120 + block);
+        process (replayed, played);
+    }
+
+    // The reference has settled its crosstalk ramp too (a prepare keeps the amount it reached).
+    MorvaneAudioProcessor reference;
+    setUp (reference);
+    reference.prepareToPlay (96000.0, 512);
+    auto settle = EngineTest::noise (2, 512, 119);
+    process (reference, settle);
+    reference.prepareToPlay (96000.0, 512);
+    replayed.prepareToPlay (96000.0, 512);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        const auto input = EngineTest::noise (2, 512, 130 + block);
+        auto a = input, b = input;
+        process (replayed, a);
+        process (reference, b);
+        EXPECT_EQ (EngineTest::maxDifference (a, b), 0.0f) << block;
+        EXPECT_EQ (replayed.vuLeft(), reference.vuLeft()) << block;
+        EXPECT_EQ (replayed.vuRight(), reference.vuRight()) << block;
+        EXPECT_EQ (replayed.rmsLeft(), reference.rmsLeft()) << block;
+        EXPECT_EQ (replayed.rmsRight(), reference.rmsRight()) << block;
+    }
+
+    // The ring now spans 300 ms of 512-sample blocks at 96 kHz: 56 of them (25 at 44.1 kHz).
+    juce::AudioBuffer<float> empty (2, 0);
+    for (int block = 0; block < 55; ++block)
+        process (replayed, empty);
+    EXPECT_GT (replayed.rmsLeft(), 0.0f);
+    process (replayed, empty);
+    EXPECT_EQ (replayed.rmsLeft(), 0.0f);
 }
 
 TEST (SignalChain, PrepareOnTheAudioThreadUnderTheCallbackLockForALargerBlock)

@@ -111,17 +111,31 @@ TEST (ResourceTable, UnknownNamesFindNothing)
     EXPECT_EQ (BinaryData::getNamedResourceOriginalFilename ("typeF 7_5 _96.wav"), nullptr);
 }
 
-TEST (ResourceTable, HashesOfIdentifiersAreDistinct)
+uint32_t nameHash (const char* name)
 {
+    uint32_t h = 0;
+    for (const char* c = name; *c != 0; ++c)
+        h = 31 * h + (uint32_t) (int32_t) (signed char) *c;
+    return h;
+}
+
+TEST (ResourceTable, LooksUpByTheHashOfTheNameAloneAndTheTableHashesAreDistinct)
+{
+    // The identifiers the generated table holds, not this file's copy of them.
     std::set<uint32_t> hashes;
-    for (const auto& r : table)
-    {
-        uint32_t h = 0;
-        for (const char* c = r.identifier; *c != 0; ++c)
-            h = 31 * h + (uint32_t) (int32_t) (signed char) *c;
-        hashes.insert (h);
-    }
-    EXPECT_EQ ((int) hashes.size(), tableSize);
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        hashes.insert (nameHash (BinaryData::namedResourceList[i]));
+    EXPECT_EQ ((int) hashes.size(), BinaryData::namedResourceListSize);
+
+    // Two neighbouring letters (a, b) and (a + 1, b - 31) add the same to the hash ("yp" and "zQ":
+    // 121 x 31 + 112 = 122 x 31 + 81). A name that is no identifier but shares an identifier's
+    // hash finds that identifier's resource: the name is not compared again.
+    const char* identifier = "TypeD_3_34_ips_2_wav";
+    const std::string twin = std::string (identifier).replace (1, 2, "zQ");
+    ASSERT_EQ (nameHash (twin.c_str()), nameHash (identifier));
+    int size = -1;
+    EXPECT_EQ (BinaryData::getNamedResource (twin.c_str(), size), BinaryData::TypeD_3_34_ips_2_wav);
+    EXPECT_EQ (size, BinaryData::TypeD_3_34_ips_2_wavSize);
 }
 
 TEST (ResourceTable, EveryResourceDecodesWithTheFormatAndLayoutOfTheTable)

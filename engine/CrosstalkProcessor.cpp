@@ -26,9 +26,14 @@ void CrosstalkProcessor::process (juce::AudioBuffer<float>& buffer)
     if (numSamples == 0 || capacity == 0)
         return;
 
+    const bool ramping = ! juce::exactlyEqual (amount, previousAmount);
+
+    // No crosstalk (dry 1, wet 0) leaves every sample as it is.
+    if (! ramping && amount <= 0.0f)
+        return;
+
     const float wet = std::sqrt (amount);
     const float dry = std::sqrt (1.0f - amount);
-    const bool ramping = ! juce::exactlyEqual (amount, previousAmount);
 
     // A change ramps over the whole block, which runs in pieces of the mono buffer's length.
     float dryGain = std::sqrt (1.0f - previousAmount), wetGain = std::sqrt (previousAmount);

@@ -270,7 +270,12 @@ void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const
     juce::dsp::AudioBlock<float> audio (block);
     const juce::dsp::ProcessContextReplacing<float> context (audio);
 
-    inputGain.process (context);
+    // A gain that sits at exactly one, and a crosstalk of nothing, leave every sample as it is.
+    const auto isUnity = [] (const juce::dsp::Gain<float>& gain)
+    { return ! gain.isSmoothing() && juce::exactlyEqual (gain.getGainLinear(), 1.0f); };
+
+    if (! isUnity (inputGain))
+        inputGain.process (context);
 
     if (settings.lowPass < lowPassBypassHz)
         lowPassFilter.process (context);
@@ -284,7 +289,9 @@ void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const
 
     tapeBank.process (block);
     crosstalk.process (block);
-    outputGain.process (context);
+
+    if (! isUnity (outputGain))
+        outputGain.process (context);
 }
 
 void MorvaneAudioProcessor::applyPolarityAndBias (juce::AudioBuffer<float>& block, const BlockSettings& settings)
@@ -310,31 +317,45 @@ void MorvaneAudioProcessor::applyPolarityAndBias (juce::AudioBuffer<float>& bloc
     }
 }
 
+float MorvaneAudioProcessor::compressSample (CompressorChannelState& state, float x, float driveDb,
+                                             float makeup) const
+{
+    const float level = std::abs (x);
+    const float coefficient = level > state.envelope
+                                  ? compressorAttackCoefficient
+                                  : compressorReleaseCoefficient
+                                        / juce::jlimit (0.5f, 4.0f, 1.0f + 0.15f * state.gainReductionDb);
+    state.envelope = juce::jmax (state.envelope + (level - state.envelope) * coefficient, compressorEnvelopeFloor);
+
+    const float gainDb = compressorGainDb (clampedLevelDb (state.envelope) + driveDb);
+    state.gainReductionDb = -gainDb;
+
+    // Below the knee the gain is exactly one: only the make-up applies.
+    return gainDb < 0.0f ? x * gainFromDecibels (gainDb) * makeup : x * makeup;
+}
+
 void MorvaneAudioProcessor::applyCompressor (juce::AudioBuffer<float>& block, float comp)
 {
     const float driveDb = compressorDrivePerStep * comp;
     const float makeup = juce::Decibels::decibelsToGain (compressorMakeupShare * driveDb);
     const auto numSamples = block.getNumSamples();
+    auto* left = block.getWritePointer (0);
 
-    for (int channel = 0; channel < juce::jmin (block.getNumChannels(), 2); ++channel)
+    if (block.getNumChannels() < 2)
     {
-        auto& state = compressorChannels[(size_t) channel];
-        auto* samples = block.getWritePointer (channel);
-
         for (int i = 0; i < numSamples; ++i)
-        {
-            const float level = std::abs (samples[i]);
-            const float coefficient = level > state.envelope
-                                          ? compressorAttackCoefficient
-                                          : compressorReleaseCoefficient
-                                                / juce::jlimit (0.5f, 4.0f, 1.0f + 0.15f * state.gainReductionDb);
-            state.envelope = juce::jmax (state.envelope + (level - state.envelope) * coefficient,
-                                         compressorEnvelopeFloor);
+            left[i] = compressSample (compressorChannels[0], left[i], driveDb, makeup);
+        return;
+    }
 
-            const float gainDb = compressorGainDb (clampedLevelDb (state.envelope) + driveDb);
-            state.gainReductionDb = -gainDb;
-            samples[i] = samples[i] * gainFromDecibels (gainDb) * makeup;
-        }
+    // Each channel's detector is a chain of logarithm, knee and exponential from one sample to
+    // the next; taking both channels in one loop lets the processor work on the two chains at
+    // once. Channels from 2 upwards pass unchanged.
+    auto* right = block.getWritePointer (1);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = compressSample (compressorChannels[0], left[i], driveDb, makeup);
+        right[i] = compressSample (compressorChannels[1], right[i], driveDb, makeup);
     }
 }
 

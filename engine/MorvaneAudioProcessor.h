@@ -112,6 +112,7 @@ private:
     void processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings);
     void applyPolarityAndBias (juce::AudioBuffer<float>& block, const BlockSettings& settings);
     void applyCompressor (juce::AudioBuffer<float>& block, float comp);
+    float compressSample (CompressorChannelState& state, float x, float driveDb, float makeup) const;
     void updateMeters (const juce::AudioBuffer<float>& buffer, int numChannels);
     bool isOn (std::atomic<float>* parameter) const { return parameter->load() >= 0.5f; }
 

@@ -2,9 +2,11 @@
 // its reference side by side, chunk by chunk in the same loop, so that a machine busy with other
 // work slows both alike. The reference of a machine is a bare zero-latency convolution of that
 // machine's own response, loaded with the machine's own arguments and prepared and fed as the
-// case is. Times are the thread's own processor time; every case repeats (5 times unless
-// --benchmark_repetitions says otherwise) and the table at the end divides means, never single
-// repetitions.
+// case is. A second, for information, is the same convolution run as the tape stage runs it
+// (prepared for at most 64 samples and fed in pieces of that): what the chain costs beyond it is
+// the chain's own work. Times are the thread's own processor time; every case repeats (5 times
+// unless --benchmark_repetitions says otherwise) and the table at the end divides means, never
+// single repetitions.
 #include "engine/MorvaneAudioProcessor.h"
 #include "engine/ParameterIds.h"
 #include "engine/TapeMachines.h"
@@ -53,7 +55,7 @@ juce::AudioBuffer<float> makeNoise (int numSamples)
 // One repetition of one case: the mean time per host block of the chain and of its reference.
 struct Repetition
 {
-    double chain = 0.0, reference = 0.0;
+    double chain = 0.0, reference = 0.0, stageConvolution = 0.0;
 };
 
 struct CaseResult
@@ -64,6 +66,7 @@ struct CaseResult
 
     double meanChain() const { return mean (&Repetition::chain); }
     double meanReference() const { return mean (&Repetition::reference); }
+    double meanStageConvolution() const { return mean (&Repetition::stageConvolution); }
     double timesRealTime() const { return 1.0e6 * blockSize / sampleRate / meanChain(); }
     double nanosecondsPerSample() const { return 1000.0 * meanChain() / blockSize; }
 
@@ -115,10 +118,11 @@ void apply (MorvaneAudioProcessor& processor, const Settings& settings)
 }
 
 // The reference: the machine's response alone in the framework's zero-latency convolution.
+// Prepared for preparedSize samples and fed in pieces of at most that many.
 class BareConvolution
 {
 public:
-    BareConvolution (int machine, double sampleRate, int preparedSize)
+    BareConvolution (int machine, double sampleRate, int preparedSize) : pieceSize (preparedSize)
     {
         const auto& m = tapeMachines()[(size_t) machine];
         convolution.loadImpulseResponse (m.data, (size_t) m.dataSize, m.stereo, m.trim, m.size, m.normalise);
@@ -128,11 +132,16 @@ public:
     void process (juce::AudioBuffer<float>& buffer)
     {
         juce::dsp::AudioBlock<float> block (buffer);
-        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+        for (int start = 0; start < buffer.getNumSamples(); start += pieceSize)
+        {
+            auto piece = block.getSubBlock ((size_t) start, (size_t) juce::jmin (pieceSize, buffer.getNumSamples() - start));
+            convolution.process (juce::dsp::ProcessContextReplacing<float> (piece));
+        }
     }
 
 private:
     juce::dsp::Convolution convolution { juce::dsp::Convolution::Latency { 0 } };
+    int pieceSize;
 };
 
 // Chain and reference take turns in chunks of about 16k samples, each timed on its own.
@@ -141,42 +150,40 @@ void sideBySide (benchmark::State& state, const std::string& name, int blockSize
                  int referenceMachine, int referencePrepared, Chain&& chain)
 {
     BareConvolution reference (referenceMachine, sampleRate, referencePrepared);
+    BareConvolution stageConvolution (referenceMachine, sampleRate,
+                                      juce::jmin (referencePrepared, TapeImpulseEngine::maximumConvolutionBlock));
     const auto noise = makeNoise (blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize), referenceBuffer (2, blockSize);
-
-    for (int warmUp = 0; warmUp < 8; ++warmUp)
-    {
-        buffer.makeCopyOf (noise, true);
-        chain (buffer);
-        referenceBuffer.makeCopyOf (noise, true);
-        reference.process (referenceBuffer);
-    }
+    juce::AudioBuffer<float> buffer (2, blockSize);
 
     const int blocksPerChunk = juce::jmax (1, 16384 / blockSize);
-    double chainTime = 0.0, referenceTime = 0.0;
-    for (auto _ : state)
+    const auto timeChunk = [&] (auto&& process)
     {
-        auto start = threadMicroseconds();
+        const auto start = threadMicroseconds();
         for (int b = 0; b < blocksPerChunk; ++b)
         {
             buffer.makeCopyOf (noise, true);
-            chain (buffer);
+            process (buffer);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
-        chainTime += threadMicroseconds() - start;
+        return threadMicroseconds() - start;
+    };
+    const auto runReference = [&] (juce::AudioBuffer<float>& b) { reference.process (b); };
+    const auto runStageConvolution = [&] (juce::AudioBuffer<float>& b) { stageConvolution.process (b); };
 
-        start = threadMicroseconds();
-        for (int b = 0; b < blocksPerChunk; ++b)
-        {
-            referenceBuffer.makeCopyOf (noise, true);
-            reference.process (referenceBuffer);
-            benchmark::DoNotOptimize (referenceBuffer.getReadPointer (0));
-        }
-        referenceTime += threadMicroseconds() - start;
+    timeChunk (chain);
+    timeChunk (runReference);
+    timeChunk (runStageConvolution);
+
+    double chainTime = 0.0, referenceTime = 0.0, stageConvolutionTime = 0.0;
+    for (auto _ : state)
+    {
+        chainTime += timeChunk (chain);
+        referenceTime += timeChunk (runReference);
+        stageConvolutionTime += timeChunk (runStageConvolution);
     }
 
     const double blocks = (double) state.iterations() * blocksPerChunk;
-    const Repetition repetition { chainTime / blocks, referenceTime / blocks };
+    const Repetition repetition { chainTime / blocks, referenceTime / blocks, stageConvolutionTime / blocks };
     auto& result = results[name];
     result.blockSize = blockSize;
     result.sampleRate = sampleRate;
@@ -270,16 +277,19 @@ struct Target
 
 void printTable()
 {
-    std::printf ("\n%-52s %11s %11s %8s %9s %9s\n", "case (means of repetitions)", "us/block", "ref us/blk",
-                 "x ref", "ns/sample", "x realtime");
+    std::printf ("\n%-46s %9s %9s %7s %12s %9s %10s\n", "case (means of repetitions)", "us/block", "ref us", "x ref",
+                 "x stage conv", "ns/sample", "x realtime");
     for (const auto& [name, result] : results)
     {
         if (result.repetitions.empty())
             continue;
-        std::printf ("%-52s %11.2f %11.2f %8.2f %9.1f %9.1f   (%zu repetitions)\n", name.c_str(), result.meanChain(),
-                     result.meanReference(), result.meanChain() / result.meanReference(), result.nanosecondsPerSample(),
+        std::printf ("%-46s %9.2f %9.2f %7.2f %12.2f %9.1f %10.1f  (%zu)\n", name.c_str(), result.meanChain(),
+                     result.meanReference(), result.meanChain() / result.meanReference(),
+                     result.meanChain() / result.meanStageConvolution(), result.nanosecondsPerSample(),
                      result.timesRealTime(), result.repetitions.size());
     }
+    std::printf ("(x ref: against the machine's response alone, prepared and fed as the case; x stage conv: against\n"
+                 " the same convolution run as the tape stage runs it, for at most 64 samples at a time)\n");
 
     std::vector<Target> targets;
     const auto find = [] (const std::string& name) -> const CaseResult*

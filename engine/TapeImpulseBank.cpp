@@ -9,11 +9,7 @@ namespace
 constexpr float butterworthQ = 0.70710677f;
 constexpr double dcBlockerHz = 10.0;
 
-// The zero-latency convolution runs a forward and an inverse FFT of twice its partition on every
-// call, however few samples the call brings, and its partition is the prepared block size. Capping
-// the partition keeps the cost per sample nearly independent of the host's block size; the result
-// is the same convolution.
-constexpr int maximumConvolutionBlock = 64;
+constexpr int maximumConvolutionBlock = TapeImpulseEngine::maximumConvolutionBlock;
 
 juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer)
 {

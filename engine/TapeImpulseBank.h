@@ -13,6 +13,13 @@ using StereoIirFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<fl
 class TapeImpulseEngine
 {
 public:
+    // The zero-latency convolution runs a forward and an inverse FFT of four times its partition
+    // (twice above 128) on every call, however few samples the call brings, and its partition is
+    // the prepared block size. The engines prepare their convolutions for at most this many
+    // samples and feed them in pieces of it: the cost per sample stays nearly independent of the
+    // host's block size, and the sound does not depend on the size the host prepared.
+    static constexpr int maximumConvolutionBlock = 64;
+
     TapeImpulseEngine (int type, int speed);
 
     void prepare (double sampleRate, int maximumBlockSize);

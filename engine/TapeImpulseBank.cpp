@@ -3,6 +3,9 @@
 #include "engine/TapeMachines.h"
 
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -30,7 +33,7 @@ TapeImpulseEngine::TapeImpulseEngine (int type, int speed)
         if (machine.type != type || machine.speed != speed)
             continue;
 
-        convolution.loadImpulseResponse (machine.data, (size_t) machine.dataSize, machine.stereo,
+        convolution->loadImpulseResponse (machine.data, (size_t) machine.dataSize, machine.stereo,
                                          machine.trim, machine.size, machine.normalise);
         preGain = machine.preGain;
         postGain = machine.postGain;
@@ -41,7 +44,7 @@ void TapeImpulseEngine::prepare (double sampleRate, int maximumBlockSize)
 {
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 };
     convolutionBlockSize = juce::jlimit (1, maximumConvolutionBlock, maximumBlockSize);
-    convolution.prepare ({ sampleRate, (juce::uint32) convolutionBlockSize, 2 });
+    convolution->prepare ({ sampleRate, (juce::uint32) convolutionBlockSize, 2 });
     *lowShelf.state = *juce::dsp::IIR::Coefficients<float>::makeLowShelf (sampleRate, shelfFrequency,
                                                                           butterworthQ, shelfGain);
     lowShelf.prepare (spec);
@@ -67,18 +70,24 @@ void TapeImpulseEngine::process (juce::AudioBuffer<float>& buffer)
     {
         auto piece = block.getSubBlock ((size_t) start,
                                         (size_t) juce::jmin (convolutionBlockSize, numSamples - start));
-        convolution.process (juce::dsp::ProcessContextReplacing<float> (piece));
+        convolution->process (juce::dsp::ProcessContextReplacing<float> (piece));
     }
 
     block.multiplyBy (postGain);
 }
 
-int TapeImpulseEngine::getLatency() const { return convolution.getLatency(); }
+int TapeImpulseEngine::getLatency() const { return convolution->getLatency(); }
 
 void TapeImpulseEngine::reset()
 {
-    convolution.reset();
+    convolution->reset();
     lowShelf.reset();
+}
+
+void TapeImpulseEngine::stopLoader()
+{
+    convolution.reset();
+    loader.reset();
 }
 
 TapeImpulseBank::TapeImpulseBank()
@@ -87,6 +96,31 @@ TapeImpulseBank::TapeImpulseBank()
                 TapeImpulseEngine (0, 1), TapeImpulseEngine (1, 1), TapeImpulseEngine (2, 1),
                 TapeImpulseEngine (3, 1), TapeImpulseEngine (4, 1), TapeImpulseEngine (5, 1) }
 {
+}
+
+TapeImpulseBank::~TapeImpulseBank()
+{
+    // A loader looks at its queue every 10 ms and sleeps in between; stopping one waits for it to
+    // wake up and finish what it is loading. Stopped one after another, the twelve waits added up
+    // to about 100 ms for every instance a host closes; stopped side by side they cost one wait.
+    std::vector<std::thread> stoppers;
+    stoppers.reserve (engines.size());
+    for (size_t index = 1; index < engines.size(); ++index)
+    {
+        auto& engine = engines[index];
+        try
+        {
+            stoppers.emplace_back ([&engine] { engine.stopLoader(); });
+        }
+        catch (const std::system_error&)
+        {
+            engine.stopLoader(); // no thread to spare: this one waits in turn
+        }
+    }
+    engines.front().stopLoader();
+
+    for (auto& stopper : stoppers)
+        stopper.join();
 }
 
 void TapeImpulseBank::selectMachine (int type, int speed)

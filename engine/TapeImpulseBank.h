@@ -30,9 +30,17 @@ public:
     float getPreGain() const { return preGain; }
     float getPostGain() const { return postGain; }
 
+    // Ends the engine's loader thread together with its convolution; the engine processes
+    // nothing afterwards. The bank stops its twelve engines side by side before it goes.
+    void stopLoader();
+
 private:
+    // The engine's own loader thread, which reads, resamples and prepares the machine's response
+    // away from the audio thread. It outlives the convolution that queues work on it.
+    std::unique_ptr<juce::dsp::ConvolutionMessageQueue> loader = std::make_unique<juce::dsp::ConvolutionMessageQueue>();
     StereoIirFilter lowShelf { new juce::dsp::IIR::Coefficients<float>() };
-    juce::dsp::Convolution convolution { juce::dsp::Convolution::Latency { 0 } };
+    std::unique_ptr<juce::dsp::Convolution> convolution =
+        std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::Latency { 0 }, *loader);
     float preGain = 1.0f;
     float postGain = 1.0f;
     float shelfFrequency = 25.0f;
@@ -54,6 +62,7 @@ public:
     static constexpr int indexOf (int type, int speed) { return type + numTypes * speed; }
 
     TapeImpulseBank();
+    ~TapeImpulseBank();
 
     // Pairs outside the table leave the selection as it is.
     void selectMachine (int type, int speed);

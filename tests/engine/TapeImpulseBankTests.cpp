@@ -1,8 +1,11 @@
 #include "BinaryData.h"
 #include "EngineTestHelpers.h"
 #include "engine/TapeImpulseBank.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -284,6 +287,27 @@ TEST (TapeImpulseBank, ABlockLongerThanPreparedFadesOverItsWholeLength)
         EXPECT_EQ (EngineTest::maxDifference (a, b), 0.0f) << type << " " << speed;
         EXPECT_FALSE (small.isSwitchPending());
     }
+}
+
+TEST (TapeImpulseBank, KeepsTwelveLoaderThreadsForItsLifeAndStopsThemAllWhenItGoes)
+{
+    const auto threadsOfThisProcess = []
+    {
+        const std::filesystem::directory_iterator tasks ("/proc/self/task");
+        return (int) std::distance (std::filesystem::begin (tasks), std::filesystem::end (tasks));
+    };
+
+    const auto before = threadsOfThisProcess();
+    {
+        TapeImpulseBank bank;
+        EXPECT_EQ (threadsOfThisProcess(), before + TapeImpulseBank::numEngines);
+        bank.prepare (sampleRate, blockSize);
+        auto buffer = EngineTest::noise (2, blockSize);
+        bank.process (buffer);
+        EXPECT_EQ (threadsOfThisProcess(), before + TapeImpulseBank::numEngines);
+    }
+    // A stopped thread leaves the process list a moment after it has said it is done.
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return threadsOfThisProcess() == before; }));
 }
 
 TEST (TapeImpulseBank, SilenceStaysSilent)

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr float lowPassBypassHz = 20000.0f;
-constexpr float highPassBypassHz = 20.0f;
+constexpr float lowPassBypassHz = ParameterIds::highestFilterHz;
+constexpr float highPassBypassHz = ParameterIds::lowestFilterHz;
 constexpr double gainRampSeconds = 0.02;
 constexpr int rmsWindowMs = 300;
 constexpr float pi = 3.14159274f;

@@ -22,6 +22,11 @@ inline constexpr const char* typeE = "typeEbutton";
 inline constexpr const char* typeF = "typeFbutton";
 inline constexpr const char* oversampling = "os";
 
+// The range of both filter knobs, in Hz. The low-pass is bypassed at the top of it, the high-pass
+// at the bottom.
+inline constexpr float lowestFilterHz = 20.0f;
+inline constexpr float highestFilterHz = 20000.0f;
+
 // The six machine-type buttons, A to F.
 inline constexpr const char* types[] = { typeA, typeB, typeC, typeD, typeE, typeF };
 

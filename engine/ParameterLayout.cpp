@@ -34,8 +34,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout MorvaneAudioProcessor::gener
     addFloat (layout, id::bias, "Bias Knob", 0.0f, 0.5f, 1.0f, 0.0f);
     addFloat (layout, id::comp, "Comp Knob", 0.0f, 10.0f, 1.0f, 0.0f);
     addFloat (layout, id::crosstalk, "Crosstalk Knob", 0.0f, 1.0f, 1.0f, 0.0f);
-    addFloat (layout, id::lowPass, "Low Pass Knob", 20.0f, 20000.0f, filterSkew, 20000.0f);
-    addFloat (layout, id::highPass, "High Pass Knob", 20.0f, 20000.0f, filterSkew, 20.0f);
+    addFloat (layout, id::lowPass, "Low Pass Knob", id::lowestFilterHz, id::highestFilterHz, filterSkew, id::highestFilterHz);
+    addFloat (layout, id::highPass, "High Pass Knob", id::lowestFilterHz, id::highestFilterHz, filterSkew, id::lowestFilterHz);
     addFloat (layout, id::inputGain, "Input Gain Knob", -24.0f, 24.0f, 1.0f, 0.0f);
     addFloat (layout, id::outputGain, "Output Gain Knob", -24.0f, 24.0f, 1.0f, 0.0f);
     addBool (layout, id::speed, "Speed", true);

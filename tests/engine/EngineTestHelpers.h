@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterIds.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -49,5 +51,16 @@ inline void setParameter (juce::AudioProcessorValueTreeState& tree, const char* 
 {
     auto* parameter = tree.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+// Every stage of the chain engaged: bias, compressor, both filters, crosstalk and input gain.
+inline void setEveryStageOn (juce::AudioProcessorValueTreeState& tree)
+{
+    namespace id = ParameterIds;
+    setParameter (tree, id::bias, 0.5f);
+    setParameter (tree, id::comp, 10.0f);
+    setParameter (tree, id::lowPass, 5000.0f);
+    setParameter (tree, id::highPass, 100.0f);
+    setParameter (tree, id::crosstalk, 0.5f);
+    setParameter (tree, id::inputGain, 3.0f);
 }
 } // namespace EngineTest

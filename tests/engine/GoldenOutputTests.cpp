@@ -43,16 +43,6 @@ void selectMachine (Tree& tree, int type, bool fast)
     EngineTest::setParameter (tree, id::speed, fast ? 1.0f : 0.0f);
 }
 
-void everyStageOn (Tree& tree)
-{
-    EngineTest::setParameter (tree, id::bias, 0.5f);
-    EngineTest::setParameter (tree, id::comp, 10.0f);
-    EngineTest::setParameter (tree, id::lowPass, 5000.0f);
-    EngineTest::setParameter (tree, id::highPass, 100.0f);
-    EngineTest::setParameter (tree, id::crosstalk, 0.5f);
-    EngineTest::setParameter (tree, id::inputGain, 3.0f);
-}
-
 const std::vector<GoldenCase>& cases()
 {
     static const std::vector<GoldenCase> table {
@@ -60,7 +50,7 @@ const std::vector<GoldenCase>& cases()
         { "every_stage_on_type_F_fast", 48000.0, 2, 512, 6,
           [] (Tree& tree)
           {
-              everyStageOn (tree);
+              EngineTest::setEveryStageOn (tree);
               selectMachine (tree, 5, true);
           },
           [] (Tree&, int) {} },

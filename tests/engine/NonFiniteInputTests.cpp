@@ -28,14 +28,10 @@ struct Setting
 const Setting settings[] = {
     { "defaults", [] (Tree&) {} },
     { "the compressor as the only stage on", [] (Tree& tree) { EngineTest::setParameter (tree, id::comp, 10.0f); } },
-    { "every stage on",
+    { "every stage on, +24 dB in",
       [] (Tree& tree)
       {
-          EngineTest::setParameter (tree, id::bias, 0.5f);
-          EngineTest::setParameter (tree, id::comp, 10.0f);
-          EngineTest::setParameter (tree, id::lowPass, 5000.0f);
-          EngineTest::setParameter (tree, id::highPass, 100.0f);
-          EngineTest::setParameter (tree, id::crosstalk, 0.5f);
+          EngineTest::setEveryStageOn (tree);
           EngineTest::setParameter (tree, id::inputGain, 24.0f);
       } },
 };
@@ -54,6 +50,16 @@ void process (MorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer
 {
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
+}
+
+// The processor and its twin with the same settings, prepared alike.
+void prepareBoth (MorvaneAudioProcessor& processor, MorvaneAudioProcessor& twin, const std::function<void (Tree&)>& apply)
+{
+    for (auto* p : { &processor, &twin })
+    {
+        apply (p->getValueTreeState());
+        p->prepareToPlay (sampleRate, blockSize);
+    }
 }
 
 std::array<float, 4> metersOf (const MorvaneAudioProcessor& processor)
@@ -77,11 +83,7 @@ TEST (NonFiniteInput, ABadSampleIsPlayedAsSilenceAndTheChainRecoversAtOnce)
             SCOPED_TRACE (std::string (setting.what) + ", " + input.what);
             // The twin hears the same blocks with the bad sample already replaced.
             MorvaneAudioProcessor processor, twin;
-            for (auto* p : { &processor, &twin })
-            {
-                setting.apply (p->getValueTreeState());
-                p->prepareToPlay (sampleRate, blockSize);
-            }
+            prepareBoth (processor, twin, setting.apply);
 
             for (int block = 0; block < 4; ++block)
             {
@@ -108,11 +110,7 @@ TEST (NonFiniteInput, AnInfiniteSampleLeavesTheCompressorReducingAsBefore)
     // The symptom: a detector stuck at NaN reads as the floor, so the channel loses its gain
     // reduction but keeps the make-up gain and plays about 10 dB louder from then on.
     MorvaneAudioProcessor processor, clean;
-    for (auto* p : { &processor, &clean })
-    {
-        EngineTest::setParameter (p->getValueTreeState(), id::comp, 10.0f);
-        p->prepareToPlay (sampleRate, blockSize);
-    }
+    prepareBoth (processor, clean, [] (Tree& tree) { EngineTest::setParameter (tree, id::comp, 10.0f); });
 
     for (int block = 0; block < 20; ++block)
     {
@@ -144,12 +142,11 @@ TEST (NonFiniteInput, SamplesBeyondAnySignalAreHeldWhereTheGainsCannotOverflow)
     {
         SCOPED_TRACE (setting.what);
         MorvaneAudioProcessor processor, twin;
-        for (auto* p : { &processor, &twin })
+        prepareBoth (processor, twin, [&] (Tree& tree)
         {
-            setting.apply (p->getValueTreeState());
-            EngineTest::setParameter (p->getValueTreeState(), id::inputGain, 24.0f);
-            p->prepareToPlay (sampleRate, blockSize);
-        }
+            setting.apply (tree);
+            EngineTest::setParameter (tree, id::inputGain, 24.0f);
+        });
 
         for (int block = 0; block < 4; ++block)
         {

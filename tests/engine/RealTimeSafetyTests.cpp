@@ -396,16 +396,6 @@ void expectClean (const Counts& counts, const std::string& what)
     EXPECT_EQ (counts, Counts {}) << what;
 }
 
-void setEveryStageOn (juce::AudioProcessorValueTreeState& tree)
-{
-    EngineTest::setParameter (tree, id::bias, 0.5f);
-    EngineTest::setParameter (tree, id::comp, 10.0f);
-    EngineTest::setParameter (tree, id::lowPass, 5000.0f);
-    EngineTest::setParameter (tree, id::highPass, 100.0f);
-    EngineTest::setParameter (tree, id::crosstalk, 0.5f);
-    EngineTest::setParameter (tree, id::inputGain, 3.0f);
-}
-
 // Keeps the compiler from removing an allocation whose memory nobody reads.
 template <typename Pointer>
 Pointer escape (Pointer pointer)
@@ -533,7 +523,7 @@ TEST (RealTimeSafety, EveryMachineWithEveryStageOnAndOnEverySwitch)
         for (const bool everyStage : { false, true })
         {
             if (everyStage)
-                setEveryStageOn (tree);
+                EngineTest::setEveryStageOn (tree);
 
             for (int machine = 0; machine < 12; ++machine)
             {
@@ -556,7 +546,7 @@ TEST (RealTimeSafety, OddBlocksBadSamplesPowerOffAndAnOversamplingChange)
 {
     MorvaneAudioProcessor processor;
     auto& tree = processor.getValueTreeState();
-    setEveryStageOn (tree);
+    EngineTest::setEveryStageOn (tree);
     processor.prepareToPlay (44100.0, 128);
 
     struct Case { const char* what; int samples; std::function<void()> before; std::function<void (juce::AudioBuffer<float>&)> spoil; };

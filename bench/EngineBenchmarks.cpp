@@ -81,6 +81,7 @@ private:
 };
 
 std::map<std::string, CaseResult> results;
+std::vector<std::string> caseOrder; // as registered, for the table
 
 //==============================================================================
 struct Settings
@@ -279,8 +280,9 @@ void printTable()
 {
     std::printf ("\n%-46s %9s %9s %7s %12s %9s %10s\n", "case (means of repetitions)", "us/block", "ref us", "x ref",
                  "x stage conv", "ns/sample", "x realtime");
-    for (const auto& [name, result] : results)
+    for (const auto& name : caseOrder)
     {
+        const auto& result = results[name];
         if (result.repetitions.empty())
             continue;
         std::printf ("%-46s %9.2f %9.2f %7.2f %12.2f %9.1f %10.1f  (%zu)\n", name.c_str(), result.meanChain(),
@@ -310,9 +312,9 @@ void printTable()
         if (const auto* r = find ("every_stage_on/machine/" + index))
             targets.push_back ({ "every stage on, machine " + index + ": x own reference", r->meanChain() / r->meanReference(), 4.0, true });
     }
-    for (const auto& [name, result] : results)
-        if (! result.repetitions.empty() && name.rfind ("power_off", 0) != 0)
-            targets.push_back ({ name + ": x real time", result.timesRealTime(), 50.0, false });
+    for (const auto& name : caseOrder)
+        if (const auto* r = find (name); r != nullptr && name.rfind ("power_off", 0) != 0)
+            targets.push_back ({ name + ": x real time", r->timesRealTime(), 50.0, false });
 
     const std::pair<const char*, const char*> perSample[] = {
         { "defaults/prepared_vs_host_block/512/32", "defaults/machine/6" },
@@ -352,6 +354,7 @@ int chunksFor (int blockSize, double sampleRate)
 // A case of the processor under the given settings, prepared and fed as given.
 void addCase (const std::string& name, const Settings& settings, double sampleRate, int preparedSize, int blockSize)
 {
+    caseOrder.push_back (name);
     benchmark::RegisterBenchmark (name.c_str(), [=] (benchmark::State& state)
                                   { runProcessor (state, name, settings, sampleRate, preparedSize, blockSize); })
         ->Iterations (chunksFor (blockSize, sampleRate));
@@ -369,6 +372,7 @@ void registerBenchmarks()
         addCase ("every_stage_on/machine/" + std::to_string (machine), everyStageOn (machine), rate48k, 512, 512);
 
     const std::string switchName = "machine_switch_every_block/48k/512";
+    caseOrder.push_back (switchName);
     benchmark::RegisterBenchmark (switchName.c_str(), [switchName] (benchmark::State& state)
                                   { machineSwitchEveryBlock (state, switchName); })
         ->Iterations (chunksFor (512, rate48k));

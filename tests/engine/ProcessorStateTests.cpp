@@ -194,6 +194,26 @@ TEST (ProcessorState, ANonFiniteValueCountsAsMissingAndTheParameterKeepsItsValue
     }
 }
 
+TEST (ProcessorState, ANonFiniteValueInALaterDuplicateChildIsReplacedToo)
+{
+    // The framework binds a parameter to one of several children with its id: every one of them
+    // is cleaned, not only the first.
+    MorvaneAudioProcessor source;
+    const auto good = stateOf (source);
+    auto tree = juce::ValueTree::readFromData (good.getData(), good.getSize());
+    tree.appendChild (juce::ValueTree ("PARAM", { { "id", "crosstalkKnob" }, { "value", std::numeric_limits<double>::quiet_NaN() } }),
+                      nullptr);
+    juce::MemoryOutputStream bytes;
+    tree.writeToStream (bytes);
+
+    MorvaneAudioProcessor processor;
+    setParameter (processor, "crosstalkKnob", 0.3f);
+    processor.setStateInformation (bytes.getData(), (int) bytes.getDataSize());
+    EXPECT_TRUE (std::isfinite (valueOf (processor, "crosstalkKnob")));
+    for (const auto& child : processor.getValueTreeState().copyState())
+        EXPECT_TRUE (std::isfinite ((double) child.getProperty ("value", 0.0))) << child.getProperty ("id").toString();
+}
+
 TEST (ProcessorState, NegativeSizeChangesNothing)
 {
     MorvaneAudioProcessor processor;

@@ -78,7 +78,7 @@ MorvaneAudioProcessor::MorvaneAudioProcessor()
 
     namespace id = ParameterIds;
     const auto find = [this] (const char* parameterId)
-    { return valueTreeState->getRawParameterValue (parameterId); };
+    { return PlayedValue (*valueTreeState->getRawParameterValue (parameterId)); };
     for (size_t type = 0; type < std::size (raw.types); ++type)
         raw.types[type] = find (id::types[type]);
     raw.power = find (id::power);
@@ -106,7 +106,7 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumExpectedSamplesPerBlock),
                                         (juce::uint32) getTotalNumOutputChannels() };
 
-    cachedOversamplingIndex = juce::roundToInt (raw.oversampling->load());
+    cachedOversamplingIndex = juce::roundToInt (raw.oversampling.get());
 
     lowPassFilter.reset();
     lowPassFilter.prepare (spec);
@@ -159,16 +159,16 @@ void MorvaneAudioProcessor::releaseResources()
 MorvaneAudioProcessor::BlockSettings MorvaneAudioProcessor::readSettings()
 {
     BlockSettings settings {};
-    settings.power = isOn (raw.power);
-    settings.gainLock = isOn (raw.gainLock);
-    settings.crosstalk = raw.crosstalk->load();
-    settings.bias = raw.bias->load();
-    settings.lowPass = raw.lowPass->load();
-    settings.highPass = raw.highPass->load();
-    settings.inputGainDb = raw.inputGain->load();
-    settings.outputGainDb = raw.outputGain->load();
-    settings.comp = raw.comp->load();
-    settings.invert = isOn (raw.types[3]) || isOn (raw.types[4]) || isOn (raw.types[5]);
+    settings.power = raw.power.isOn();
+    settings.gainLock = raw.gainLock.isOn();
+    settings.crosstalk = raw.crosstalk.get();
+    settings.bias = raw.bias.get();
+    settings.lowPass = raw.lowPass.get();
+    settings.highPass = raw.highPass.get();
+    settings.inputGainDb = raw.inputGain.get();
+    settings.outputGainDb = raw.outputGain.get();
+    settings.comp = raw.comp.get();
+    settings.invert = raw.types[3].isOn() || raw.types[4].isOn() || raw.types[5].isOn();
     return settings;
 }
 
@@ -200,7 +200,7 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (auto channel = ins; channel < juce::jmin (outs, buffer.getNumChannels()); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    const auto oversamplingIndex = juce::roundToInt (raw.oversampling->load());
+    const auto oversamplingIndex = juce::roundToInt (raw.oversampling.get());
     if (oversamplingIndex != cachedOversamplingIndex)
     {
         setLatencySamples (tapeBank.getActiveEngine().getLatency());
@@ -210,9 +210,9 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto settings = readSettings();
     crosstalk.setAmount (settings.crosstalk);
 
-    const int speed = isOn (raw.speed) ? 1 : 0;
+    const int speed = raw.speed.isOn() ? 1 : 0;
     for (int type = 0; type < TapeImpulseBank::numTypes; ++type)
-        if (isOn (raw.types[type]))
+        if (raw.types[type].isOn())
             tapeBank.selectMachine (type, speed);
 
     applySettings (settings);

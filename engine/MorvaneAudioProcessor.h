@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 class ProcessorPresetManager;
@@ -114,7 +115,6 @@ private:
     void applyCompressor (juce::AudioBuffer<float>& block, float comp);
     float compressSample (CompressorChannelState& state, float x, float driveDb, float makeup) const;
     void updateMeters (const juce::AudioBuffer<float>& buffer, int numChannels);
-    bool isOn (std::atomic<float>* parameter) const { return parameter->load() >= 0.5f; }
 
     std::array<std::atomic<float>, 4> meterValues {};
     HVCompEngine::Compressor::Fet<float> fetCompressor;
@@ -135,12 +135,35 @@ private:
 
     EditorFactory editorFactory = nullptr;
 
+    // A parameter's raw value as the chain plays it. Hosts pass their automation on unchecked (the
+    // VST3 layer sets a NaN as the parameter's value): a value that is not a finite number keeps
+    // the one the chain played before it.
+    class PlayedValue
+    {
+    public:
+        PlayedValue() = default;
+        explicit PlayedValue (std::atomic<float>& source) : value (&source), played (source.load()) {}
+
+        float get()
+        {
+            if (const auto latest = value->load(); std::isfinite (latest))
+                played = latest;
+            return played;
+        }
+
+        bool isOn() { return get() >= 0.5f; }
+
+    private:
+        std::atomic<float>* value = nullptr;
+        float played = 0.0f;
+    };
+
     // The parameters' raw values, found once after the tree exists.
     struct RawParameters
     {
-        std::atomic<float>* types[6] {};
-        std::atomic<float> *power {}, *gainLock {}, *speed {}, *crosstalk {}, *bias {}, *lowPass {},
-            *highPass {}, *inputGain {}, *outputGain {}, *comp {}, *oversampling {};
+        PlayedValue types[6];
+        PlayedValue power, gainLock, speed, crosstalk, bias, lowPass, highPass, inputGain, outputGain, comp,
+            oversampling;
     } raw;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvaneAudioProcessor)

@@ -170,3 +170,43 @@ TEST (NonFiniteInput, SamplesBeyondAnySignalAreHeldWhereTheGainsCannotOverflow)
         }
     }
 }
+
+TEST (NonFiniteInput, AParameterValueThatIsNotANumberKeepsTheValueTheChainWasPlaying)
+{
+    // A host's automation reaches the parameters unchecked: the VST3 layer hands a NaN on as the
+    // parameter's value. The chain keeps playing the value it had until a number arrives again.
+    const auto setUp = [] (Tree& tree)
+    {
+        EngineTest::setEveryStageOn (tree);
+        EngineTest::setParameter (tree, id::typeA, 0.0f);
+        EngineTest::setParameter (tree, id::typeE, 1.0f); // inverts polarity too
+        EngineTest::setParameter (tree, id::outputGain, 2.0f);
+    };
+
+    for (const auto* parameterId : id::all)
+    {
+        SCOPED_TRACE (parameterId);
+        // The twin never hears the NaN.
+        MorvaneAudioProcessor processor, twin;
+        prepareBoth (processor, twin, setUp);
+        auto* parameter = processor.getValueTreeState().getParameter (parameterId);
+        const auto value = parameter->getValue();
+
+        for (int block = 0; block < 5; ++block)
+        {
+            if (block == 1)
+                parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+            if (block == 3)
+                parameter->setValueNotifyingHost (value);
+
+            auto buffer = EngineTest::noise (2, blockSize, 600 + block);
+            auto expected = buffer;
+            process (processor, buffer);
+            process (twin, expected);
+
+            EXPECT_TRUE (EngineTest::allFinite (buffer)) << "block " << block;
+            EXPECT_EQ (EngineTest::maxDifference (buffer, expected), 0.0f) << "block " << block;
+            EXPECT_EQ (metersOf (processor), metersOf (twin)) << "block " << block;
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -126,6 +127,47 @@ TEST (PluginHost, StateSavedThroughTheHostRestoresEveryValueInAFreshInstance)
     for (int i = 0; i < (int) std::size (changed); ++i)
         EXPECT_NEAR (restored->getParameters()[i]->getValue(), source->getParameters()[i]->getValue(), 1e-4)
             << source->getParameters()[i]->getName (100);
+}
+
+TEST (PluginHost, AutomationThatIsNotANumberKeepsThePlayingValues)
+{
+    // A host's automation queue reaches the parameters through the VST3 layer unchecked. An
+    // instance sent a NaN for every parameter plays on exactly as one that was sent nothing.
+    auto automated = HostSupport::createInstance (48000.0, 256);
+    auto reference = HostSupport::createInstance (48000.0, 256);
+    ASSERT_NE (automated, nullptr);
+    ASSERT_NE (reference, nullptr);
+    for (auto* instance : { automated.get(), reference.get() })
+    {
+        instance->setPlayConfigDetails (2, 2, 48000.0, 256);
+        instance->prepareToPlay (48000.0, 256);
+    }
+
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    for (int block = 0; block < 4; ++block)
+    {
+        if (block == 1)
+            for (int i = 0; i < (int) std::size (expectedParameters); ++i)
+                automated->getParameters()[i]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+        juce::AudioBuffer<float> played (2, 256);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                played.setSample (c, i, 0.5f * random.nextFloat() - 0.25f);
+        auto expected = played;
+
+        automated->processBlock (played, midi);
+        reference->processBlock (expected, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (played.getSample (c, i), expected.getSample (c, i))
+                    << "block " << block << ", channel " << c << ", sample " << i;
+    }
+
+    automated->releaseResources();
+    reference->releaseResources();
 }
 
 bool isFiniteAndNormal (float x)

@@ -336,6 +336,9 @@ float MorvaneAudioProcessor::compressSample (CompressorChannelState& state, floa
 
 void MorvaneAudioProcessor::applyCompressor (juce::AudioBuffer<float>& block, float comp)
 {
+    if (block.getNumChannels() == 0)
+        return;
+
     const float driveDb = compressorDrivePerStep * comp;
     const float makeup = juce::Decibels::decibelsToGain (compressorMakeupShare * driveDb);
     const auto numSamples = block.getNumSamples();

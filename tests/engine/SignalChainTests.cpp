@@ -449,6 +449,38 @@ TEST (SignalChain, OneOutputChannelFeedsBothMetersFromChannelZero)
     }
 }
 
+TEST (SignalChain, BuffersWithFewerOrMoreChannelsThanTheLayout)
+{
+    // Through its public interface the processor may be handed a buffer of any width: the
+    // channels it has are played (up to the layout's two), further ones are left alone, and a
+    // buffer without channels plays nothing, with every stage on.
+    for (const int channels : { 0, 1, 3 })
+    {
+        SCOPED_TRACE (std::to_string (channels) + " channel(s)");
+        MorvaneAudioProcessor processor;
+        EngineTest::setEveryStageOn (processor.getValueTreeState());
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            const auto input = EngineTest::noise (channels, blockSize, 85 + block);
+            auto buffer = input;
+            process (processor, buffer);
+
+            EXPECT_TRUE (EngineTest::allFinite (buffer)) << block;
+            for (int channel = 2; channel < channels; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i)) << block;
+            EXPECT_TRUE (std::isfinite (processor.vuLeft()) && std::isfinite (processor.rmsRight())) << block;
+        }
+
+        auto afterwards = EngineTest::noise (2, blockSize, 89);
+        process (processor, afterwards);
+        EXPECT_TRUE (EngineTest::allFinite (afterwards));
+        EXPECT_GT (EngineTest::peak (afterwards), 0.01f);
+    }
+}
+
 TEST (SignalChain, EveryBlockPushesTheRmsMetersEvenWithoutSamples)
 {
     MorvaneAudioProcessor processor;

@@ -19,6 +19,22 @@ juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer)
     return juce::dsp::AudioBlock<float> (buffer);
 }
 
+// The shelf and the high-pass have their poles very close to one, the closer the higher the rate.
+// In single precision the coefficients can round to a pole on the unit circle or outside it (the
+// high-pass from about 180 kHz, the shelf from about 700 kHz), and then a sound followed by
+// silence leaves an offset or grows without end. Such a rounding is moved by the least steps
+// that bring both poles inside; coefficients whose poles are inside stay exactly as designed.
+void keepPolesInside (juce::dsp::IIR::Coefficients<float>& coefficients)
+{
+    // b0, b1, b2, a1, a2 of a second-order section, a0 being one: its poles are inside the unit
+    // circle exactly when |a2| < 1 and |a1| < 1 + a2.
+    auto* raw = coefficients.getRawCoefficients();
+    const auto a1 = std::abs ((double) raw[3]);
+    auto& a2 = raw[4];
+    while (a2 < 1.0f && a1 >= 1.0 + (double) a2)
+        a2 = std::nextafter (a2, 1.0f);
+}
+
 // A buffer that refers to the first channels and samples of another one without copying.
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
 {
@@ -47,6 +63,7 @@ void TapeImpulseEngine::prepare (double sampleRate, int maximumBlockSize)
     convolution->prepare ({ sampleRate, (juce::uint32) convolutionBlockSize, 2 });
     *lowShelf.state = *juce::dsp::IIR::Coefficients<float>::makeLowShelf (sampleRate, shelfFrequency,
                                                                           butterworthQ, shelfGain);
+    keepPolesInside (*lowShelf.state);
     lowShelf.prepare (spec);
 }
 
@@ -146,6 +163,7 @@ void TapeImpulseBank::prepare (double sampleRate, int maximumBlockSize)
     fadePieceLength = fadeLength - fadeLength % convolutionBlock;
 
     *highPass.state = *juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, dcBlockerHz);
+    keepPolesInside (*highPass.state);
     highPass.prepare ({ sampleRate, (juce::uint32) fadeLength, 2 });
 }
 

@@ -324,3 +324,30 @@ TEST (TapeImpulseBank, SilenceStaysSilent)
         EXPECT_EQ (EngineTest::peak (silence), 0.0f) << machine;
     }
 }
+
+TEST (TapeImpulseBank, SoundDiesAwayAtEveryRateAHostMayRun)
+{
+    // The 25 Hz shelf and the 10 Hz high-pass have poles very close to one, and the closer the
+    // higher the rate: in single precision their coefficients can round to a pole on or outside
+    // the unit circle, and then a sound followed by silence grows without end instead of dying.
+    for (const double rate : { 44100.0, 192000.0, 352800.0, 384000.0, 705600.0, 768000.0 })
+    {
+        SCOPED_TRACE (rate);
+        TapeImpulseBank bank;
+        bank.prepare (rate, 4096);
+
+        auto sound = EngineTest::noise (2, 4096, 7);
+        bank.process (sound);
+        const auto loudness = EngineTest::peak (sound);
+
+        // A second of silence.
+        juce::AudioBuffer<float> silence (2, 4096);
+        for (int block = 0; block * 4096 < (int) rate; ++block)
+        {
+            silence.clear();
+            bank.process (silence);
+            ASSERT_TRUE (EngineTest::allFinite (silence)) << "block " << block;
+        }
+        EXPECT_LT (EngineTest::peak (silence), 1.0e-3f * loudness);
+    }
+}

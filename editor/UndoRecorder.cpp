@@ -77,10 +77,12 @@ void UndoRecorder::flush()
 {
     endBurst();
 
+    // What is pending comes before whatever gesture has just begun: a knob's own gesture opens
+    // before the knob reports its drag, so an open gesture is no reason to wait here.
     if (isUpdatePending())
     {
         cancelPendingUpdate();
-        handleAsyncUpdate();
+        settlePending();
     }
 }
 
@@ -239,6 +241,11 @@ void UndoRecorder::handleAsyncUpdate()
         return;
     }
 
+    settlePending();
+}
+
+void UndoRecorder::settlePending()
+{
     if (std::exchange (userGestureEnded, false))
         record();
     else

@@ -80,6 +80,9 @@ private:
     // changed yet, and no lock is held.
     void userGestureStarting (int parameterIndex, bool stepped);
     void handleAsyncUpdate() override;
+    // Records the gesture that ended, or takes the state another change left as the point of
+    // comparison.
+    void settlePending();
     void timerCallback() override;
     void endBurst();
     void record();

@@ -736,6 +736,54 @@ TEST_F (EditorWindowTest, aWheelBurstOnOneKnobIsOneStep)
     }
 }
 
+// A busy window reads a click and the next press from the windowing system in one go, before
+// the message loop turns. The gesture that press starts is a step of its own, and so is the
+// click before it.
+TEST_F (EditorWindowTest, aGestureStartedRightAfterAClickLeavesTheClickAStep)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+
+    const std::pair<const char*, std::function<void (Mouse&, juce::Slider&)>> nextGestures[] = {
+        { "knob drag",
+          [] (Mouse& mouse, juce::Slider& knob) {
+              const auto start = mouse.centreOf (knob);
+              mouse.press (start);
+              mouse.dragTo (start.translated (0.0f, -30.0f));
+              mouse.release (start.translated (0.0f, -30.0f));
+          } },
+        { "wheel notch", [] (Mouse& mouse, juce::Slider& knob) { mouse.wheel (mouse.centreOf (knob), 0.1f); } },
+    };
+
+    for (const auto& [name, nextGesture] : nextGestures)
+    {
+        SCOPED_TRACE (name);
+        setParameter (processor, ParameterIds::gainLock, 1.0f);
+        setParameter (processor, ParameterIds::inputGain, 0.0f);
+        open();
+        putOnDesktop();
+        auto c = controls();
+
+        mouse->click (mouse->centreOf (c.gainLock));
+        nextGesture (*mouse, c.inputGain);
+        ASSERT_FALSE (on (ParameterIds::gainLock));
+        ASSERT_GT (c.inputGain.getValue(), 0.0);
+
+        EXPECT_TRUE (TestSupport::pumpUntil ([this] { return window().getHistory().undoSize() >= 2; }, 3000));
+        TestSupport::pumpMessages (2 * UndoRecorder::burstGapMilliseconds);
+        EXPECT_EQ (window().getHistory().undoSize(), 2u);
+
+        window().undo();
+        EXPECT_DOUBLE_EQ (c.inputGain.getValue(), 0.0);
+        EXPECT_FALSE (on (ParameterIds::gainLock)) << "the click is a step of its own";
+        window().undo();
+        EXPECT_TRUE (on (ParameterIds::gainLock)) << "the click can be undone";
+
+        mouse.reset();
+        editor.reset();
+        TestSupport::pumpMessages (20);
+    }
+}
+
 // Another instance's state, recalled by the host while the window is open, is where the next
 // gesture starts from: its undo returns to the recalled state, not to the one before it.
 TEST_F (EditorWindowTest, aStateRecalledFromAnotherInstanceStaysThroughAnUndo)

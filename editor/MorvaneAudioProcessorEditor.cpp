@@ -762,20 +762,23 @@ void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     // The meters repaint 30 times a second and the face below them with them, so the picture is
     // scaled once per size, not at every repaint. It is scaled to the pixels the display really
     // has (twice the window's on a display scaled by two), so the face is as sharp as the knobs.
+    // On a display scaled by a fraction (1.25, 1.5) the face's edges can fall between the
+    // display's pixels; the picture then covers the pixels nearest them, pixel for pixel, and is
+    // not resampled a second time half a pixel off.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto pixelWidth = juce::roundToInt ((float) face.getWidth() * scale);
-    const auto pixelHeight = juce::roundToInt ((float) face.getHeight() * scale);
+    const auto pixels = (face.toFloat() * scale).toNearestIntEdges();
 
-    if (scaledFace.getWidth() != pixelWidth || scaledFace.getHeight() != pixelHeight || ! juce::exactlyEqual (scaledFaceScale, scale))
+    if (scaledFace.getWidth() != pixels.getWidth() || scaledFace.getHeight() != pixels.getHeight()
+        || ! juce::exactlyEqual (scaledFaceScale, scale))
     {
-        scaledFace = juce::Image (juce::Image::RGB, juce::jmax (1, pixelWidth), juce::jmax (1, pixelHeight), false);
+        scaledFace = juce::Image (juce::Image::RGB, juce::jmax (1, pixels.getWidth()), juce::jmax (1, pixels.getHeight()), false);
         scaledFaceScale = scale;
         juce::Graphics scaler (scaledFace);
-        scaler.drawImage (backgroundImage, 0, 0, pixelWidth, pixelHeight, 0, 0, backgroundImage.getWidth(),
+        scaler.drawImage (backgroundImage, 0, 0, scaledFace.getWidth(), scaledFace.getHeight(), 0, 0, backgroundImage.getWidth(),
                           backgroundImage.getHeight(), false);
     }
 
-    g.drawImage (scaledFace, face.toFloat());
+    g.drawImageTransformed (scaledFace, juce::AffineTransform::translation (pixels.getPosition().toFloat()).scaled (1.0f / scale));
 }
 
 void MorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)

@@ -997,40 +997,58 @@ TEST_F (EditorWindowTest, aDialogsAnswerLeavesTheNextDialogOpen)
 }
 
 //==============================================================================
-// On a display that draws at twice the logical pixels the face is as sharp as the picture:
-// the same pixels as the picture drawn straight at that scale.
+// On a display that draws at more pixels than the window has (twice as many, or a fraction more)
+// the face is as sharp as the picture: the same pixels as the picture drawn straight into the
+// display's pixels that the face covers.
 TEST_F (EditorWindowTest, theFaceIsDrawnAtThePhysicalPixelScale)
 {
     open();
-    editor->setSize (967, 502);
-    // A first paint at scale 1, as a window shown on the other of two displays would have had.
-    editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
-    ASSERT_EQ (shot.getWidth(), 1934);
+    const auto picture = juce::ImageCache::getFromMemory (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
 
-    juce::Image expected (juce::Image::ARGB, 1934, 1004, true);
+    // Windows that cover whole pixels of the display, with a face whose top edge falls between
+    // two (at 1.25 x 724, 1.5 x 840 and 1.75 x 724) or on one.
+    const std::pair<float, int> cases[] = { { 2.0f, 967 }, { 2.0f, 724 }, { 1.25f, 724 }, { 1.5f, 840 }, { 1.75f, 724 } };
+
+    for (const auto& [scale, width] : cases)
     {
-        juce::Graphics g (expected);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        g.fillAll (juce::Colours::black);
-        const auto picture = juce::ImageCache::getFromMemory (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
-        g.drawImage (picture, 0, 62, 967, 440, 0, 0, picture.getWidth(), picture.getHeight(), false);
+        SCOPED_TRACE (juce::String (scale) + " x " + juce::String (width));
+        const auto size = EditorLayout::windowSizeFor ((double) width / 967.0);
+        ASSERT_EQ (size.x, width);
+        editor->setSize (size.x, size.y);
+        // A first paint at scale 1, as a window shown on the other of two displays would have had.
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+
+        const auto ratio = (float) width / 967.0f;
+        const auto face = juce::Rectangle<int> (0, EditorLayout::topBarHeightFor (ratio), size.x, size.y - EditorLayout::topBarHeightFor (ratio));
+        const auto pixels = (face.toFloat() * scale).toNearestIntEdges();
+        juce::Image expected (juce::Image::ARGB, shot.getWidth(), shot.getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            g.fillAll (juce::Colours::black);
+            g.drawImage (picture, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(), 0, 0, picture.getWidth(),
+                         picture.getHeight(), false);
+        }
+
+        // Open areas of the face, in design units: no control covers them.
+        const juce::Rectangle<int> areas[] = { { 40, 120, 90, 50 }, { 460, 80, 60, 40 }, { 880, 120, 60, 60 }, { 100, 270, 40, 30 } };
+        int worst = 0;
+
+        for (const auto& area : areas)
+        {
+            const auto onDisplay = (area.toFloat() * ratio * scale).toNearestInt();
+
+            for (int y = onDisplay.getY(); y < onDisplay.getBottom(); ++y)
+                for (int x = onDisplay.getX(); x < onDisplay.getRight(); ++x)
+                {
+                    const auto seen = shot.getPixelAt (x, y), wanted = expected.getPixelAt (x, y);
+                    worst = juce::jmax (worst, std::abs (seen.getRed() - wanted.getRed()) + std::abs (seen.getGreen() - wanted.getGreen())
+                                                   + std::abs (seen.getBlue() - wanted.getBlue()));
+                }
+        }
+
+        EXPECT_LE (worst, 3);
     }
-
-    // Open areas of the face, in design units: no control covers them.
-    const juce::Rectangle<int> areas[] = { { 40, 120, 90, 50 }, { 460, 80, 60, 40 }, { 880, 120, 60, 60 }, { 100, 270, 40, 30 } };
-    int worst = 0;
-
-    for (const auto& area : areas)
-        for (int y = area.getY() * 2; y < area.getBottom() * 2; ++y)
-            for (int x = area.getX() * 2; x < area.getRight() * 2; ++x)
-            {
-                const auto seen = shot.getPixelAt (x, y), wanted = expected.getPixelAt (x, y);
-                worst = juce::jmax (worst, std::abs (seen.getRed() - wanted.getRed()) + std::abs (seen.getGreen() - wanted.getGreen())
-                                               + std::abs (seen.getBlue() - wanted.getBlue()));
-            }
-
-    EXPECT_LE (worst, 3);
 }
 
 //==============================================================================

@@ -479,8 +479,10 @@ void MorvaneAudioProcessorEditor::showMeterOnceDecoded()
     if (! decoded && pictureLoader->isLoading())
         return;
 
+    // The area keeps its design size once laid out, but a window that finds the strips cached
+    // gets here before its first layout, while the area has no size yet.
     vuMeter = std::make_unique<MeterComponent> (audioProcessor.leftMeterPair(), audioProcessor.rightMeterPair());
-    vuMeter->setBounds (vuMeterArea.getLocalBounds());
+    vuMeter->setBounds (EditorLayout::Bounds::vuMeter.withZeroOrigin());
     vuMeterArea.addAndMakeVisible (*vuMeter);
 }
 

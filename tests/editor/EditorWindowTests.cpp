@@ -1166,6 +1166,18 @@ TEST_F (EditorWindowTest, aFirstWindowShowsItsFaceAtOnceAndEachStripAsItArrives)
 
     for (size_t knob = 0; knob < 7; ++knob)
         EXPECT_TRUE (window().knobShowsItsStrip (knob)) << knob;
+
+    // The reopened window looks as the first one did once complete, its needle meters included.
+    editor->setSize (967, 502);
+    const auto reopened = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto meterArea = controls().vuMeter.getBoundsInParent();
+    int differing = 0;
+
+    for (int y = meterArea.getY(); y < meterArea.getBottom(); ++y)
+        for (int x = meterArea.getX(); x < meterArea.getRight(); ++x)
+            differing += reopened.getPixelAt (x, y) != complete.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "the needle meters show";
 }
 
 TEST (EditorPictures, nothingIsDecodedBeforeAWindowOpens)

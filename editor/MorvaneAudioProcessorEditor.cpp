@@ -580,6 +580,11 @@ void MorvaneAudioProcessorEditor::placeAboutBox()
 {
     aboutOverlay->setBounds (getLocalBounds());
 
+    // A window without area shows nothing; the panel waits for a size to fit in, since shrinking
+    // it to nothing could not be undone.
+    if (getLocalBounds().isEmpty())
+        return;
+
     constexpr auto panelWidth = AboutDialog::panelWidth;
     constexpr auto panelHeight = AboutDialog::panelHeight;
 

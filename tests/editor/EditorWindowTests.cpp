@@ -899,6 +899,28 @@ TEST_P (AboutBoxAtWidth, closesByItsCloseBox)
 
 INSTANTIATE_TEST_SUITE_P (SmallWindows, AboutBoxAtWidth, ::testing::Values (241, 300, 328, 725));
 
+// A host may shrink the window to nothing for a moment while the About panel is open. The panel
+// keeps a transform that can be undone (a shrink to nothing cannot), and is in its place again
+// once the window has a size.
+TEST_F (EditorWindowTest, aboutPanelOutlastsAWindowShrunkToNothing)
+{
+    open();
+    controls().logo.onClick();
+    auto* about = window().getAboutDialog();
+    ASSERT_NE (about, nullptr);
+
+    for (const auto& size : { juce::Point<int> { 0, 0 }, juce::Point<int> { 0, 376 }, juce::Point<int> { 724, 0 } })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        EXPECT_FALSE (about->getTransform().isSingularity());
+    }
+
+    editor->setSize (724, 376);
+    EXPECT_TRUE (about->getTransform().isIdentity());
+    EXPECT_EQ (about->getBounds(), juce::Rectangle<int> (724 / 2 - 170, 376 / 2 - 145, 340, 290));
+}
+
 //==============================================================================
 // Every control with a help text shows it while the pointer rests on its centre.
 TEST_F (EditorWindowTest, everyControlShowsItsHelpTextUnderThePointer)

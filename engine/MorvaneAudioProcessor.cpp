@@ -77,21 +77,24 @@ MorvaneAudioProcessor::MorvaneAudioProcessor()
                                                                            generateLayout());
 
     namespace id = ParameterIds;
-    const auto find = [this] (const char* parameterId)
-    { return PlayedValue (*valueTreeState->getRawParameterValue (parameterId)); };
+    const auto follow = [this] (PlayedValue& played, const char* parameterId)
+    {
+        played.follow (*valueTreeState->getRawParameterValue (parameterId));
+        playedValues.emplace_back (parameterId, &played);
+    };
     for (size_t type = 0; type < std::size (raw.types); ++type)
-        raw.types[type] = find (id::types[type]);
-    raw.power = find (id::power);
-    raw.gainLock = find (id::gainLock);
-    raw.speed = find (id::speed);
-    raw.crosstalk = find (id::crosstalk);
-    raw.bias = find (id::bias);
-    raw.lowPass = find (id::lowPass);
-    raw.highPass = find (id::highPass);
-    raw.inputGain = find (id::inputGain);
-    raw.outputGain = find (id::outputGain);
-    raw.comp = find (id::comp);
-    raw.oversampling = find (id::oversampling);
+        follow (raw.types[type], id::types[type]);
+    follow (raw.power, id::power);
+    follow (raw.gainLock, id::gainLock);
+    follow (raw.speed, id::speed);
+    follow (raw.crosstalk, id::crosstalk);
+    follow (raw.bias, id::bias);
+    follow (raw.lowPass, id::lowPass);
+    follow (raw.highPass, id::highPass);
+    follow (raw.inputGain, id::inputGain);
+    follow (raw.outputGain, id::outputGain);
+    follow (raw.comp, id::comp);
+    follow (raw.oversampling, id::oversampling);
 
     presetManager = std::make_unique<ProcessorPresetManager> (*this, *valueTreeState, getDefaultPresetFolder(), ".qvp");
 }
@@ -417,12 +420,31 @@ void MorvaneAudioProcessor::setCurrentProgram (int) {}
 const juce::String MorvaneAudioProcessor::getProgramName (int) { return {}; }
 void MorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
+juce::ValueTree MorvaneAudioProcessor::withCurrentValuesForNonFinite (juce::ValueTree state) const
+{
+    ProcessorState::replaceNonFiniteValues (state, [this] (const juce::String& parameterId) -> std::optional<float>
+    {
+        for (const auto& [id, played] : playedValues)
+        {
+            if (id != parameterId)
+                continue;
+
+            // The parameter's own value, unless it is the host's NaN: then the one being played.
+            const auto* parameter = valueTreeState->getParameter (parameterId);
+            const auto current = parameter->convertFrom0to1 (parameter->getValue());
+            return std::isfinite (current) ? current : played->lastPlayed();
+        }
+        return std::nullopt;
+    });
+    return state;
+}
+
 void MorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // copyState flushes the parameter values into the tree first: the live tree only catches up
     // with the parameters on a timer, so a save right after a change would miss it.
     juce::MemoryOutputStream stream (destData, false);
-    valueTreeState->copyState().writeToStream (stream);
+    withCurrentValuesForNonFinite (valueTreeState->copyState()).writeToStream (stream);
 }
 
 void MorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -434,8 +456,8 @@ void MorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (! tree.isValid())
         return;
 
-    ProcessorState::keepCurrentValuesForNonFinite (tree, *valueTreeState);
-    valueTreeState->state = tree;
+    // A value that is not a finite number counts as missing: the parameter keeps its value.
+    valueTreeState->state = withCurrentValuesForNonFinite (tree);
 }
 
 bool MorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

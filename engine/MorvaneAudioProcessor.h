@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ProcessorPresetManager;
 
@@ -137,25 +139,35 @@ private:
 
     // A parameter's raw value as the chain plays it. Hosts pass their automation on unchecked (the
     // VST3 layer sets a NaN as the parameter's value): a value that is not a finite number keeps
-    // the one the chain played before it.
+    // the one the chain played before it. The state the processor hands out stores that value too,
+    // so what is saved is what was heard.
     class PlayedValue
     {
     public:
-        PlayedValue() = default;
-        explicit PlayedValue (std::atomic<float>& source) : value (&source), played (source.load()) {}
+        void follow (std::atomic<float>& source)
+        {
+            value = &source;
+            played.store (source.load(), std::memory_order_relaxed);
+        }
 
         float get()
         {
             if (const auto latest = value->load(); std::isfinite (latest))
-                played = latest;
-            return played;
+            {
+                played.store (latest, std::memory_order_relaxed);
+                return latest;
+            }
+            return played.load (std::memory_order_relaxed);
         }
 
         bool isOn() { return get() >= 0.5f; }
 
+        // The value last played, from any thread.
+        float lastPlayed() const { return played.load (std::memory_order_relaxed); }
+
     private:
         std::atomic<float>* value = nullptr;
-        float played = 0.0f;
+        std::atomic<float> played { 0.0f };
     };
 
     // The parameters' raw values, found once after the tree exists.
@@ -165,6 +177,13 @@ private:
         PlayedValue power, gainLock, speed, crosstalk, bias, lowPass, highPass, inputGain, outputGain, comp,
             oversampling;
     } raw;
+
+    // Each parameter's id with the value the chain plays for it.
+    std::vector<std::pair<juce::String, PlayedValue*>> playedValues;
+
+    // The state with every value that is not a finite number replaced by the parameter's current
+    // value, or by the one the chain plays where that is not a number either.
+    juce::ValueTree withCurrentValuesForNonFinite (juce::ValueTree state) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvaneAudioProcessor)
 };

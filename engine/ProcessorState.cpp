@@ -190,7 +190,8 @@ juce::ValueTree read (const void* data, size_t sizeInBytes)
     return {};
 }
 
-void keepCurrentValuesForNonFinite (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+void replaceNonFiniteValues (juce::ValueTree& tree,
+                             const std::function<std::optional<float> (const juce::String& parameterId)>& valueFor)
 {
     for (auto child : tree)
     {
@@ -198,8 +199,8 @@ void keepCurrentValuesForNonFinite (juce::ValueTree& tree, juce::AudioProcessorV
             || std::isfinite (static_cast<double> (child.getProperty ("value"))))
             continue;
 
-        if (auto* parameter = parameters.getParameter (child.getProperty ("id").toString()))
-            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        if (const auto value = valueFor (child.getProperty ("id").toString()))
+            child.setProperty ("value", *value, nullptr);
     }
 }
 } // namespace ProcessorState

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+#include <optional>
+
 // Reading the processor state that hosts, the undo history and binary preset files hand back.
 //
 // The framework's binary value-tree reader trusts its input: almost any bytes whose first byte is
@@ -17,7 +20,8 @@ juce::ValueTree read (const void* data, size_t sizeInBytes);
 // Whether the bytes are a complete, well-formed binary value tree (no check of its content).
 bool isWellFormedBinaryTree (const void* data, size_t sizeInBytes);
 
-// A parameter value that is not a finite number (NaN, infinity, a text such as "1e999") counts as
-// missing: it is replaced by the parameter's current value, so it never reaches the audio thread.
-void keepCurrentValuesForNonFinite (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+// Replaces every parameter value that is not a finite number (NaN, infinity, a text such as
+// "1e999") by the value valueFor gives for its id; one whose id valueFor does not know is left.
+void replaceNonFiniteValues (juce::ValueTree& tree,
+                             const std::function<std::optional<float> (const juce::String& parameterId)>& valueFor);
 } // namespace ProcessorState

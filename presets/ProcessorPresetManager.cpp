@@ -116,7 +116,7 @@ bool ProcessorPresetManager::savePreset (juce::ValueTree::Listener* listenerToEx
 
     // The file carries its own name; the live tree takes it only once the file exists, so a failed
     // save never shows a name without a file.
-    auto snapshot = apvts.copyState();
+    auto snapshot = stateToStore();
     snapshot.setProperty (currentPresetId, name, nullptr);
     snapshot.setProperty (presetModifiedId, false, nullptr);
 
@@ -137,6 +137,16 @@ bool ProcessorPresetManager::savePreset (juce::ValueTree::Listener* listenerToEx
     }
 
     return true;
+}
+
+juce::ValueTree ProcessorPresetManager::stateToStore() const
+{
+    // The state as the processor hands it to a host, which stores what is played where a host's
+    // automation left a parameter at a value that is not a number.
+    juce::MemoryBlock data;
+    processor.getStateInformation (data);
+    const auto stored = juce::ValueTree::readFromData (data.getData(), data.getSize());
+    return stored.isValid() ? stored : apvts.copyState();
 }
 
 bool ProcessorPresetManager::loadPreset (const juce::File& file)

@@ -49,6 +49,7 @@ public:
     std::unique_ptr<FavoritesManager> favoritesManager;
 
 private:
+    juce::ValueTree stateToStore() const;
     bool loadXmlPreset (const juce::XmlElement& xml);
     bool loadBinaryState (const juce::File& file);
 

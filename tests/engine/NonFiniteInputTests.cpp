@@ -210,3 +210,42 @@ TEST (NonFiniteInput, AParameterValueThatIsNotANumberKeepsTheValueTheChainWasPla
         }
     }
 }
+
+TEST (NonFiniteInput, AStateSavedWhileAParameterIsNotANumberHoldsTheValueTheChainPlays)
+{
+    // The host saves its project, or the window records an undo step, while a parameter holds the
+    // NaN its automation sent: the state must hold what the chain plays, and give it back.
+    const auto stateOf = [] (MorvaneAudioProcessor& p)
+    {
+        juce::MemoryBlock data;
+        p.getStateInformation (data);
+        return juce::ValueTree::readFromData (data.getData(), data.getSize());
+    };
+
+    for (const auto* parameterId : id::all)
+    {
+        SCOPED_TRACE (parameterId);
+        MorvaneAudioProcessor processor, twin;
+        prepareBoth (processor, twin, [] (Tree& tree) { EngineTest::setEveryStageOn (tree); });
+
+        for (auto* p : { &processor, &twin })
+        {
+            auto buffer = EngineTest::noise (2, blockSize, 700);
+            process (*p, buffer);
+        }
+
+        processor.getValueTreeState().getParameter (parameterId)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        auto buffer = EngineTest::noise (2, blockSize, 701);
+        process (processor, buffer);
+
+        const auto saved = stateOf (processor);
+        const auto expected = stateOf (twin);
+        EXPECT_TRUE (saved.isEquivalentTo (expected)) << saved.toXmlString() << "\nexpected\n" << expected.toXmlString();
+
+        MorvaneAudioProcessor restored;
+        juce::MemoryBlock data;
+        processor.getStateInformation (data);
+        restored.setStateInformation (data.getData(), (int) data.getSize());
+        EXPECT_TRUE (stateOf (restored).isEquivalentTo (expected));
+    }
+}

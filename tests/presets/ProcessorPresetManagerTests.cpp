@@ -4,6 +4,7 @@
 #include "tests/presets/FileSizeLimit.h"
 
 #include <cmath>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -391,6 +392,33 @@ TEST_F (PresetTest, AValueThatIsNoFiniteNumberKeepsTheCurrentValue)
             EXPECT_FLOAT_EQ (parameterValue ("compKnob"), 3.0f);
         }
     }
+}
+
+TEST_F (PresetTest, APresetSavedWhileAParameterIsNotANumberHoldsTheValueTheChainPlays)
+{
+    // A host's automation can leave NaN in a parameter; the chain plays on with the value it had,
+    // and a preset saved then stores that value, so it loads back as what was heard.
+    auto& presets = makeManager();
+    setParameter ("biasKnob", 0.25f);
+
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    processor.getValueTreeState().getParameter ("biasKnob")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    processor.processBlock (buffer, midi);
+
+    const auto file = root.getChildFile ("Automated.qvp");
+    ASSERT_TRUE (presets.savePreset (file));
+    const auto saved = juce::parseXML (file);
+    ASSERT_NE (saved, nullptr);
+    ASSERT_NE (saved->getChildByAttribute ("id", "biasKnob"), nullptr);
+    EXPECT_DOUBLE_EQ (saved->getChildByAttribute ("id", "biasKnob")->getDoubleAttribute ("value"), 0.25);
+
+    setParameter ("biasKnob", 0.75f);
+    ASSERT_TRUE (presets.loadPreset (file));
+    EXPECT_FLOAT_EQ (parameterValue ("biasKnob"), 0.25f);
 }
 
 TEST_F (PresetTest, LoadPresetAtIndexLoadsTheListedFile)

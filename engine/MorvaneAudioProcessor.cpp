@@ -79,7 +79,7 @@ MorvaneAudioProcessor::MorvaneAudioProcessor()
     namespace id = ParameterIds;
     const auto follow = [this] (PlayedValue& played, const char* parameterId)
     {
-        played.follow (*valueTreeState->getRawParameterValue (parameterId));
+        played.follow (*valueTreeState->getParameter (parameterId), *valueTreeState->getRawParameterValue (parameterId));
         playedValues.emplace_back (parameterId, &played);
     };
     for (size_t type = 0; type < std::size (raw.types); ++type)
@@ -432,7 +432,7 @@ juce::ValueTree MorvaneAudioProcessor::withCurrentValuesForNonFinite (juce::Valu
             // The parameter's own value, unless it is the host's NaN: then the one being played.
             const auto* parameter = valueTreeState->getParameter (parameterId);
             const auto current = parameter->convertFrom0to1 (parameter->getValue());
-            return std::isfinite (current) ? current : played->lastPlayed();
+            return std::isfinite (current) ? current : played->held();
         }
         return std::nullopt;
     });

@@ -139,15 +139,24 @@ private:
 
     // A parameter's raw value as the chain plays it. Hosts pass their automation on unchecked (the
     // VST3 layer sets a NaN as the parameter's value): a value that is not a finite number keeps
-    // the one the chain played before it. The state the processor hands out stores that value too,
-    // so what is saved is what was heard.
-    class PlayedValue
+    // the last finite one. That one may have arrived while no block played (a host restoring its
+    // project, a knob turned with the transport stopped), so every change is noted as it comes.
+    // The state the processor hands out stores that value too, so what is saved is what is heard.
+    class PlayedValue : private juce::AudioProcessorParameter::Listener
     {
     public:
-        void follow (std::atomic<float>& source)
+        ~PlayedValue() override
         {
-            value = &source;
-            played.store (source.load(), std::memory_order_relaxed);
+            if (parameter != nullptr)
+                parameter->removeListener (this);
+        }
+
+        void follow (juce::RangedAudioParameter& source, std::atomic<float>& sourceValue)
+        {
+            parameter = &source;
+            value = &sourceValue;
+            played.store (sourceValue.load(), std::memory_order_relaxed);
+            parameter->addListener (this);
         }
 
         float get()
@@ -162,10 +171,21 @@ private:
 
         bool isOn() { return get() >= 0.5f; }
 
-        // The value last played, from any thread.
-        float lastPlayed() const { return played.load (std::memory_order_relaxed); }
+        // The value the chain plays while the parameter is not a number, from any thread.
+        float held() const { return played.load (std::memory_order_relaxed); }
 
     private:
+        // Called on whichever thread changed the parameter; the raw value is the parameter's own
+        // value in its units, as the tree's adapter makes it.
+        void parameterValueChanged (int, float) override
+        {
+            if (const auto latest = parameter->convertFrom0to1 (parameter->getValue()); std::isfinite (latest))
+                played.store (latest, std::memory_order_relaxed);
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        juce::RangedAudioParameter* parameter = nullptr;
         std::atomic<float>* value = nullptr;
         std::atomic<float> played { 0.0f };
     };

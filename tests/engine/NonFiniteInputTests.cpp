@@ -249,3 +249,60 @@ TEST (NonFiniteInput, AStateSavedWhileAParameterIsNotANumberHoldsTheValueTheChai
         EXPECT_TRUE (stateOf (restored).isEquivalentTo (expected));
     }
 }
+
+TEST (NonFiniteInput, AValueThatArrivesBetweenBlocksIsTheOneANaNKeeps)
+{
+    // The chain reads its parameters once a block, but a value can arrive while no block plays: a
+    // host restores its project, or a knob is turned with the transport stopped. A NaN that follows
+    // before the next block must keep that value, in the sound and in the state saved.
+    const auto stateOf = [] (MorvaneAudioProcessor& p)
+    {
+        juce::MemoryBlock data;
+        p.getStateInformation (data);
+        return juce::ValueTree::readFromData (data.getData(), data.getSize());
+    };
+
+    struct Arrival
+    {
+        const char* what;
+        std::function<void (MorvaneAudioProcessor& processor, MorvaneAudioProcessor& twin)> deliver;
+    };
+    const Arrival arrivals[] = {
+        { "set through the parameter",
+          [] (MorvaneAudioProcessor& processor, MorvaneAudioProcessor& twin)
+          { processor.getValueTreeState().getParameter (id::bias)->setValueNotifyingHost (twin.getValueTreeState().getParameter (id::bias)->getValue()); } },
+        { "restored from a saved state",
+          [] (MorvaneAudioProcessor& processor, MorvaneAudioProcessor& twin)
+          {
+              juce::MemoryBlock data;
+              twin.getStateInformation (data);
+              processor.setStateInformation (data.getData(), (int) data.getSize());
+          } },
+    };
+
+    for (const auto& arrival : arrivals)
+    {
+        SCOPED_TRACE (arrival.what);
+        MorvaneAudioProcessor processor, twin;
+        prepareBoth (processor, twin, [] (Tree& tree) { EngineTest::setEveryStageOn (tree); });
+        for (auto* p : { &processor, &twin })
+        {
+            auto first = EngineTest::noise (2, blockSize, 800);
+            process (*p, first);
+        }
+
+        // The twin takes the value plainly and hands it to the processor.
+        EngineTest::setParameter (twin.getValueTreeState(), id::bias, 0.25f);
+        arrival.deliver (processor, twin);
+        processor.getValueTreeState().getParameter (id::bias)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+        const auto saved = stateOf (processor);
+        EXPECT_FLOAT_EQ (saved.getChildWithProperty ("id", id::bias).getProperty ("value"), 0.25f);
+
+        auto buffer = EngineTest::noise (2, blockSize, 801);
+        auto expected = buffer;
+        process (processor, buffer);
+        process (twin, expected);
+        EXPECT_EQ (EngineTest::maxDifference (buffer, expected), 0.0f);
+    }
+}

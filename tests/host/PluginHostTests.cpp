@@ -129,21 +129,49 @@ TEST (PluginHost, StateSavedThroughTheHostRestoresEveryValueInAFreshInstance)
             << source->getParameters()[i]->getName (100);
 }
 
-TEST (PluginHost, AutomationThatIsNotANumberKeepsThePlayingValues)
+// An instance prepared for stereo blocks of 256 samples at 48 kHz (null when none was made).
+std::unique_ptr<juce::AudioPluginInstance> preparedInstance()
 {
-    // A host's automation queue reaches the parameters through the VST3 layer unchecked. An
-    // instance sent a NaN for every parameter plays on exactly as one that was sent nothing.
-    auto automated = HostSupport::createInstance (48000.0, 256);
-    auto reference = HostSupport::createInstance (48000.0, 256);
-    ASSERT_NE (automated, nullptr);
-    ASSERT_NE (reference, nullptr);
-    for (auto* instance : { automated.get(), reference.get() })
+    auto instance = HostSupport::createInstance (48000.0, 256);
+    if (instance != nullptr)
     {
         instance->setPlayConfigDetails (2, 2, 48000.0, 256);
         instance->prepareToPlay (48000.0, 256);
     }
+    return instance;
+}
 
+// Plays the same block of noise through both instances, which must give the same samples.
+testing::AssertionResult playAlike (juce::AudioPluginInstance& automated, juce::AudioPluginInstance& reference,
+                                    juce::Random& random)
+{
     juce::MidiBuffer midi;
+    juce::AudioBuffer<float> played (2, 256);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            played.setSample (c, i, 0.5f * random.nextFloat() - 0.25f);
+    auto expected = played;
+
+    automated.processBlock (played, midi);
+    reference.processBlock (expected, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            if (! juce::exactlyEqual (played.getSample (c, i), expected.getSample (c, i)))
+                return testing::AssertionFailure() << "channel " << c << ", sample " << i << ": " << played.getSample (c, i)
+                                                   << " instead of " << expected.getSample (c, i);
+    return testing::AssertionSuccess();
+}
+
+TEST (PluginHost, AutomationThatIsNotANumberKeepsThePlayingValues)
+{
+    // A host's automation queue reaches the parameters through the VST3 layer unchecked. An
+    // instance sent a NaN for every parameter plays on exactly as one that was sent nothing.
+    auto automated = preparedInstance();
+    auto reference = preparedInstance();
+    ASSERT_NE (automated, nullptr);
+    ASSERT_NE (reference, nullptr);
+
     juce::Random random (7);
     for (int block = 0; block < 4; ++block)
     {
@@ -151,23 +179,59 @@ TEST (PluginHost, AutomationThatIsNotANumberKeepsThePlayingValues)
             for (int i = 0; i < (int) std::size (expectedParameters); ++i)
                 automated->getParameters()[i]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 
-        juce::AudioBuffer<float> played (2, 256);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 256; ++i)
-                played.setSample (c, i, 0.5f * random.nextFloat() - 0.25f);
-        auto expected = played;
-
-        automated->processBlock (played, midi);
-        reference->processBlock (expected, midi);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 256; ++i)
-                ASSERT_EQ (played.getSample (c, i), expected.getSample (c, i))
-                    << "block " << block << ", channel " << c << ", sample " << i;
+        ASSERT_TRUE (playAlike (*automated, *reference, random)) << "block " << block;
     }
 
     automated->releaseResources();
     reference->releaseResources();
+}
+
+TEST (PluginHost, AProjectSavedWhileAutomationIsNotANumberRestoresTheValuesPlaying)
+{
+    // A playing instance takes a project's state; the host's automation then sends NaN for every
+    // float and bool parameter, and the host saves the project again. The instance plays the
+    // restored values, and a fresh instance restored from the new save takes them too.
+    const float projectValues[] = { 0.4f, 0.7f, 0.25f, 0.6f, 0.3f, 0.8f, 0.1f, 0.0f, 0.0f, 1.0f,
+                                    0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+    juce::MemoryBlock project;
+    {
+        auto author = HostSupport::createInstance();
+        ASSERT_NE (author, nullptr);
+        for (int i = 0; i < (int) std::size (projectValues); ++i)
+            author->getParameters()[i]->setValueNotifyingHost (projectValues[i]);
+        author->getStateInformation (project);
+    }
+
+    auto automated = preparedInstance();
+    auto reference = preparedInstance();
+    ASSERT_NE (automated, nullptr);
+    ASSERT_NE (reference, nullptr);
+
+    juce::Random random (11);
+    for (int block = 0; block < 3; ++block)
+    {
+        if (block == 1)
+        {
+            for (auto* instance : { automated.get(), reference.get() })
+                instance->setStateInformation (project.getData(), (int) project.getSize());
+            for (int i = 0; i < (int) std::size (projectValues); ++i)
+                automated->getParameters()[i]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        }
+
+        ASSERT_TRUE (playAlike (*automated, *reference, random)) << "block " << block;
+    }
+
+    juce::MemoryBlock saved;
+    automated->getStateInformation (saved);
+    automated->releaseResources();
+    reference->releaseResources();
+
+    auto restored = HostSupport::createInstance();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    for (int i = 0; i < (int) std::size (projectValues); ++i)
+        EXPECT_NEAR (restored->getParameters()[i]->getValue(), projectValues[i], 1e-4)
+            << restored->getParameters()[i]->getName (100);
 }
 
 bool isFiniteAndNormal (float x)

@@ -11,7 +11,10 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <functional>
@@ -457,45 +460,140 @@ TEST_F (EditorInHost, closesWithADialogOpen)
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() < windowsBefore; }, 2000));
 }
 
+// The threads of this process whose name starts with a prefix (the framework names its threads,
+// and Linux shows the first 15 characters).
+int countThreadsNamed (const juce::String& prefix)
+{
+    int count = 0;
+
+    for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        if (task.getFile().getChildFile ("comm").loadFileAsString().startsWith (prefix))
+            ++count;
+
+    return count;
+}
+
+// Whether two pictures of the same size hold the same pixels, row by row: a screenshot is
+// compared with the one before it many times a second.
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (first.getLinePointer (y), second.getLinePointer (y), (size_t) (a.getWidth() * first.pixelStride)) != 0)
+            return false;
+
+    return true;
+}
+
+// Screenshots of one area, taken on a thread of their own while the message thread runs freely
+// (as a host's does), until nothing has changed for half a second. Each picture that differs from
+// the one before is kept with the time its grab had returned.
+class FrameRecorder
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    FrameRecorder (juce::Rectangle<int> areaToGrab, Clock::time_point startTime)
+        : area (areaToGrab), start (startTime), thread ([this] { run(); })
+    {
+    }
+
+    ~FrameRecorder() { thread.join(); }
+
+    bool isDone() const { return done; }
+
+    std::vector<std::pair<double, juce::Image>> frames;
+    int mostDecodingThreads = 0;
+    // How often the screen was looked at: the times are this fine.
+    double meanGrabInterval() const { return grabs > 1 ? (lastGrab - firstGrab) / (grabs - 1) : 0.0; }
+
+private:
+    double since() const { return std::chrono::duration<double, std::milli> (Clock::now() - start).count(); }
+
+    void run()
+    {
+        double lastChange = 0.0;
+
+        while (since() < 5000.0 && (frames.empty() || since() - lastChange < 500.0))
+        {
+            mostDecodingThreads = juce::jmax (mostDecodingThreads, countThreadsNamed ("Picture decoder"));
+            auto image = XScreen::grab (area);
+            const auto time = since();
+
+            if (grabs++ == 0)
+                firstGrab = time;
+
+            lastGrab = time;
+
+            if (frames.empty() || ! samePixels (frames.back().second, image))
+            {
+                lastChange = time;
+                frames.emplace_back (time, std::move (image));
+            }
+
+            // The virtual X server draws the window too: leave it room between grabs.
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        done = true;
+    }
+
+    const juce::Rectangle<int> area;
+    const Clock::time_point start;
+    int grabs = 0;
+    double firstGrab = 0.0, lastGrab = 0.0;
+    std::atomic<bool> done { false };
+    std::thread thread;
+};
+
 // Figures, not checks: run with --gtest_also_run_disabled_tests, in a process of its own so the
-// first opening finds nothing decoded. Each opening is timed from createEditor to the screenshots
-// of the X server that show the face and every control (the film strips left out), each strip,
-// and all of it; the screenshots take a few milliseconds each, which the times include.
+// first opening finds nothing decoded. Like a host, which has its own windows on the screen long
+// before a plug-in's window opens, this one starts its framework's desktop and shows a window of
+// its own first (that start is timed apart). Each opening is timed from createEditor to the
+// screenshots of the X server that show the face and every control (the film strips left out),
+// each strip, and all of it; the screenshots are taken on another thread, so the message thread
+// runs as in a host, and each is timed when its grab returns.
 TEST_F (EditorInHost, DISABLED_MeasureOpeningTimesAndIdleLoad)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = FrameRecorder::Clock;
+    const auto millisecondsSince = [] (Clock::time_point from) {
+        return std::chrono::duration<double, std::milli> (Clock::now() - from).count();
+    };
 
     // Where the film strips show, in design units: the seven knobs, then the needle meters.
     const juce::Rectangle<int> strips[] = { { 740, 189, 78, 77 }, { 740, 307, 78, 77 }, { 862, 253, 50, 60 },
                                             { 147, 307, 78, 77 }, { 147, 189, 78, 77 }, { 272, 234, 83, 83 },
                                             { 614, 234, 83, 83 }, { 395, 179, 176, 200 } };
 
+    const auto hostStart = Clock::now();
+    juce::Component hostWindow;
+    hostWindow.setBounds (1500, 900, 200, 100);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+    TestSupport::pumpMessages (100);
+    std::printf ("the host's own desktop and window: %.1f ms\n", millisecondsSince (hostStart) - 100.0);
+
     for (int opening = 1; opening <= 3; ++opening)
     {
         const auto start = Clock::now();
-        const auto since = [start] { return std::chrono::duration<double, std::milli> (Clock::now() - start).count(); };
 
         editor.reset (instance->createEditorIfNeeded());
-        const auto created = since();
+        const auto created = millisecondsSince (start);
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
 
-        // Pictures until nothing has changed for half a second.
-        std::vector<std::pair<double, juce::Image>> frames;
-        double lastChange = 0.0;
+        FrameRecorder recorder (editor->getScreenBounds(), start);
 
-        while (since() < 5000.0 && (frames.empty() || since() - lastChange < 500.0))
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-            auto image = XScreen::grab (editor->getScreenBounds());
+        while (! recorder.isDone())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
-            if (frames.empty() || ! SkinTest::identical (frames.back().second, image))
-                lastChange = since();
-
-            frames.emplace_back (since(), std::move (image));
-        }
-
+        const auto& frames = recorder.frames;
         const auto& final = frames.back().second;
         const auto ratio = (float) editor->getWidth() / (float) designWidth;
         juce::RectangleList<int> stripAreas;
@@ -537,7 +635,8 @@ TEST_F (EditorInHost, DISABLED_MeasureOpeningTimesAndIdleLoad)
             std::printf (", %.0f", at);
         }
 
-        std::printf (" ms for the strips; all shown at %.1f ms\n", allStrips);
+        std::printf (" ms for the strips; all shown at %.1f ms; %d decoding threads at most; a screenshot every %.1f ms\n",
+                     allStrips, recorder.mostDecodingThreads, recorder.meanGrabInterval());
 
         if (opening < 3)
             closeEditor();

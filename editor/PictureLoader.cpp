@@ -1,5 +1,9 @@
 #include "editor/PictureLoader.h"
 
+#include <png.h>
+
+#include <cstring>
+
 namespace
 {
 juce::int64 cacheKey (const PictureLoader::Picture& picture)
@@ -7,7 +11,95 @@ juce::int64 cacheKey (const PictureLoader::Picture& picture)
     // The key getFromMemory uses.
     return (juce::int64) (juce::pointer_sized_int) picture.data;
 }
+
+juce::uint32 bigEndian32 (const unsigned char* bytes)
+{
+    return ((juce::uint32) bytes[0] << 24) | ((juce::uint32) bytes[1] << 16) | ((juce::uint32) bytes[2] << 8) | bytes[3];
+}
+
+// Whether the PNG holds 8-bit RGB or RGBA samples, not interlaced, with nothing before its pixel
+// data that asks a reader to change them (gamma, colour space, palette, transparency). Data cut
+// short counts as such a PNG when its header says so: decoding it then fails.
+bool isPlainRgbPng (const unsigned char* bytes, size_t size)
+{
+    constexpr size_t signatureSize = 8, headerEnd = signatureSize + 8 + 13;
+
+    if (size < headerEnd || png_sig_cmp (bytes, 0, signatureSize) != 0 || std::memcmp (bytes + 12, "IHDR", 4) != 0)
+        return false;
+
+    const auto* header = bytes + 16;
+    const auto bitDepth = header[8], colourType = header[9], interlace = header[12];
+
+    if (bitDepth != 8 || (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGB_ALPHA) || interlace != PNG_INTERLACE_NONE)
+        return false;
+
+    for (auto chunk = headerEnd + 4; chunk + 8 <= size;)
+    {
+        const auto* type = bytes + chunk + 4;
+
+        if (std::memcmp (type, "IDAT", 4) == 0)
+            break;
+
+        for (const auto* changing : { "gAMA", "cHRM", "sRGB", "iCCP", "PLTE", "tRNS" })
+            if (std::memcmp (type, changing, 4) == 0)
+                return false;
+
+        chunk += 12 + (size_t) bigEndian32 (bytes + chunk);
+    }
+
+    return true;
+}
 } // namespace
+
+// A plain RGB or RGBA PNG is decoded straight into the picture's own pixels. The framework's
+// reader gives the same pixels, but decodes into a buffer of its own first and copies them over
+// one by one, which makes a film strip take about half as long again. Anything else is left to
+// the framework, except broken data (whose error the framework's reader does not survive): that
+// gives no picture.
+juce::Image PictureLoader::decode (const Picture& picture)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (picture.data);
+
+    if (! isPlainRgbPng (bytes, (size_t) picture.size))
+        return juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size);
+
+    png_image reader {};
+    reader.version = PNG_IMAGE_VERSION;
+
+    if (png_image_begin_read_from_memory (&reader, bytes, (size_t) picture.size) == 0)
+        return {};
+
+    const auto hasAlpha = (reader.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    reader.format = hasAlpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+
+    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, (int) reader.width, (int) reader.height, false);
+    image.getProperties()->set ("originalImageHadAlpha", hasAlpha);
+
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        // The rows in the order and layout the framework keeps its pixels in.
+        if (pixels.pixelStride != (hasAlpha ? 4 : 3))
+        {
+            png_image_free (&reader);
+            return juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size);
+        }
+
+        if (png_image_finish_read (&reader, nullptr, pixels.data, (png_int_32) pixels.lineStride, nullptr) == 0)
+            return {};
+
+        if (hasAlpha)
+            for (int y = 0; y < pixels.height; ++y)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+
+                for (int x = 0; x < pixels.width; ++x)
+                    pixel[x].premultiply();
+            }
+    }
+
+    return image;
+}
 
 PictureLoader::PictureLoader (std::function<void (const Picture&)> onReadyToUse)
     : onReady (std::move (onReadyToUse))
@@ -60,7 +152,7 @@ void PictureLoader::load (const std::vector<Picture>& pictures)
     for (const auto& picture : missing)
     {
         decoders->addJob ([this, picture] {
-            auto image = juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size);
+            auto image = decode (picture);
             {
                 const std::lock_guard<std::mutex> guard (lock);
                 decoded.emplace_back (picture, std::move (image));

@@ -31,6 +31,10 @@ public:
 
     static bool isCached (const Picture&);
 
+    // The picture's pixels, exactly as the framework's image reader gives them but sooner; broken
+    // data gives no picture.
+    static juce::Image decode (const Picture&);
+
     // Decodes the pictures that are not cached on background threads, the first ones first.
     void load (const std::vector<Picture>& pictures);
 

@@ -3,6 +3,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
 
 namespace
 {
@@ -84,5 +87,119 @@ TEST_F (PictureLoaderTest, goingAwayWhileDecodingReportsNothingAndLeavesTheRestT
 
     for (const auto& strip : strips)
         EXPECT_TRUE (PictureLoader::isCached (strip));
+}
+
+//==============================================================================
+// The loader decodes the pictures it can itself and must give exactly what the framework's
+// reader gives.
+void expectSamePicture (const juce::Image& decoded, const juce::Image& expected, const juce::String& name)
+{
+    ASSERT_EQ (decoded.isValid(), expected.isValid()) << name;
+
+    if (! expected.isValid())
+        return;
+
+    ASSERT_EQ (decoded.getFormat(), expected.getFormat()) << name;
+    ASSERT_EQ (decoded.getBounds(), expected.getBounds()) << name;
+
+    const juce::Image::BitmapData ours (decoded, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData theirs (expected, juce::Image::BitmapData::readOnly);
+    int differingRows = 0;
+
+    for (int y = 0; y < ours.height; ++y)
+        differingRows += std::memcmp (ours.getLinePointer (y), theirs.getLinePointer (y), (size_t) (ours.width * ours.pixelStride)) != 0 ? 1 : 0;
+
+    EXPECT_EQ (differingRows, 0) << name;
+}
+
+juce::Image decodedByTheFramework (const juce::MemoryBlock& bytes)
+{
+    return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+}
+
+juce::Image decodedByTheLoader (const juce::MemoryBlock& bytes)
+{
+    return PictureLoader::decode ({ static_cast<const char*> (bytes.getData()), (int) bytes.getSize() });
+}
+
+TEST (PictureDecoding, everyEmbeddedPictureDecodesToTheFrameworksPixels)
+{
+    int pictures = 0;
+
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
+
+        if (size < 8 || std::memcmp (data, "\x89PNG", 4) != 0)
+            continue;
+
+        ++pictures;
+        const juce::MemoryBlock bytes (data, (size_t) size);
+        expectSamePicture (decodedByTheLoader (bytes), decodedByTheFramework (bytes), BinaryData::originalFilenames[i]);
+    }
+
+    EXPECT_GT (pictures, 20) << "the window's pictures were found";
+}
+
+// The PNG of a small RGB picture with a chunk put in before its pixel data, as another program
+// could write it.
+juce::MemoryBlock pngWithChunk (const char* type, const std::vector<juce::uint8>& content)
+{
+    juce::Image picture (juce::Image::RGB, 17, 5, false);
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 15), (juce::uint8) (y * 50), (juce::uint8) (x * y * 3)));
+
+    juce::MemoryOutputStream written;
+    juce::PNGImageFormat().writeImageToStream (picture, written);
+    const auto* bytes = static_cast<const juce::uint8*> (written.getData());
+
+    // The signature and the header chunk (8 + 25 bytes), then the new chunk.
+    constexpr size_t afterHeader = 33;
+    juce::MemoryOutputStream out;
+    out.write (bytes, afterHeader);
+
+    juce::MemoryBlock chunk;
+    chunk.append (type, 4);
+    chunk.append (content.data(), content.size());
+    out.writeIntBigEndian ((int) content.size());
+    out.write (chunk.getData(), chunk.getSize());
+    out.writeIntBigEndian ((int) crc32 (0, static_cast<const Bytef*> (chunk.getData()), (uInt) chunk.getSize()));
+
+    out.write (bytes + afterHeader, written.getDataSize() - afterHeader);
+    return out.getMemoryBlock();
+}
+
+// Whatever the loader does not decode itself goes to the framework: chunks that ask a reader to
+// change the pixels (a gamma of 1.0 would brighten them), pictures that are not 8-bit RGB, data
+// that is no picture.
+TEST (PictureDecoding, picturesItDoesNotHandleItselfDecodeAsTheFrameworkDecodesThem)
+{
+    juce::Image grey (juce::Image::SingleChannel, 9, 4, true);
+    grey.setPixelAt (3, 2, juce::Colours::white);
+    juce::MemoryOutputStream greyPng;
+    juce::PNGImageFormat().writeImageToStream (grey, greyPng);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "gamma 1.0", pngWithChunk ("gAMA", { 0x00, 0x01, 0x86, 0xa0 }) },
+        { "sRGB", pngWithChunk ("sRGB", { 0x00 }) },
+        { "a text chunk only", pngWithChunk ("tEXt", { 'a', 0, 'b' }) },
+        { "grey", greyPng.getMemoryBlock() },
+        { "no picture at all", juce::MemoryBlock ("not a picture", 13) },
+    };
+
+    for (const auto& [name, bytes] : cases)
+        expectSamePicture (decodedByTheLoader (bytes), decodedByTheFramework (bytes), name);
+}
+
+// A picture cut short gives no picture (the framework's reader does not survive such data).
+TEST (PictureDecoding, aPictureCutShortGivesNone)
+{
+    const juce::MemoryBlock strip (BinaryData::Bias_x129_png, (size_t) BinaryData::Bias_x129_pngSize);
+
+    for (const auto length : { (size_t) 33, (size_t) 60, strip.getSize() / 2, strip.getSize() - 20 })
+        EXPECT_FALSE (decodedByTheLoader (juce::MemoryBlock (strip.getData(), length)).isValid()) << length;
 }
 } // namespace

@@ -32,6 +32,14 @@ using Picture = PictureLoader::Picture;
 
 const Picture leftNeedleStrip { BinaryData::VU1_x76_png, BinaryData::VU1_x76_pngSize };
 const Picture rightNeedleStrip { BinaryData::VU2_x76_png, BinaryData::VU2_x76_pngSize };
+const Picture facePicture { BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize };
+// The speed, gain lock and power switches, then the six machine types.
+const Picture togglePictures[] = { { BinaryData::Speed_png, BinaryData::Speed_pngSize },
+                                   { BinaryData::Switch_png, BinaryData::Switch_pngSize },
+                                   { BinaryData::Power_png, BinaryData::Power_pngSize } };
+const Picture typePictures[] = { { BinaryData::TypeA_png, BinaryData::TypeA_pngSize }, { BinaryData::TypeB_png, BinaryData::TypeB_pngSize },
+                                 { BinaryData::TypeC_png, BinaryData::TypeC_pngSize }, { BinaryData::TypeD_png, BinaryData::TypeD_pngSize },
+                                 { BinaryData::TypeE_png, BinaryData::TypeE_pngSize }, { BinaryData::TypeF_png, BinaryData::TypeF_pngSize } };
 
 // Stands in for a knob's look until its film strip is decoded: the knob is there (it takes drags
 // and shows its help text) but draws nothing over the face yet.
@@ -47,10 +55,6 @@ std::unique_ptr<juce::LookAndFeel> makeLook()
     return std::make_unique<Look>();
 }
 
-juce::Image imageFromCache (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
 } // namespace
 
 //==============================================================================
@@ -192,29 +196,13 @@ public:
 MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
       audioProcessor (processorToShow),
+      pictureLoader (startDecodingPictures()),
       blankKnobLook (std::make_unique<BlankKnobLook>()),
       history (processorToShow),
       topBarMeter (processorToShow),
-      sizeConstrainer (std::make_unique<SizeConstrainer>()),
-      pictureLoader (std::make_unique<PictureLoader> ([this] (const Picture& picture) { pictureReady (picture.data); }))
+      sizeConstrainer (std::make_unique<SizeConstrainer>())
 {
     auto& parameters = audioProcessor.getValueTreeState();
-
-    // The face comes first, before anything competes with its decoding. The film strips the
-    // image cache lacks then decode on other threads while the window is built, the largest
-    // first, so that the last one arrives soonest. Reopening finds them cached.
-    juce::ImageCache::setCacheTimeout (imageCacheMilliseconds);
-    backgroundImage = imageFromCache (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
-
-    {
-        std::vector<Picture> strips { leftNeedleStrip, rightNeedleStrip };
-
-        for (const auto& knob : knobDescriptions())
-            strips.push_back (knob.strip);
-
-        std::stable_sort (strips.begin(), strips.end(), [] (const Picture& a, const Picture& b) { return a.size > b.size; });
-        pictureLoader->load (strips);
-    }
 
     // The window paints every pixel itself; nothing behind it needs painting.
     setOpaque (true);
@@ -301,35 +289,25 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     addAndMakeVisible (logoButton);
     addAndMakeVisible (topBarMeter);
 
-    struct SwitchSetup
-    {
-        Retrotogglebutton& button;
-        const char* imageData;
-        int imageSize;
-    };
+    Retrotogglebutton* const toggles[] = { &speedButton, &gainlockButton, &powerButton };
+    static_assert (std::size (toggles) == std::size (togglePictures));
 
-    for (const auto& toggle : { SwitchSetup { speedButton, BinaryData::Speed_png, BinaryData::Speed_pngSize },
-                                SwitchSetup { gainlockButton, BinaryData::Switch_png, BinaryData::Switch_pngSize },
-                                SwitchSetup { powerButton, BinaryData::Power_png, BinaryData::Power_pngSize } })
+    for (size_t i = 0; i < std::size (toggles); ++i)
     {
-        toggle.button.image = imageFromCache (toggle.imageData, toggle.imageSize);
-        toggle.button.setToggleState (true, juce::dontSendNotification);
-        addAndMakeVisible (toggle.button);
+        toggles[i]->image = pictureLoader->get (togglePictures[i]);
+        toggles[i]->setToggleState (true, juce::dontSendNotification);
+        addAndMakeVisible (*toggles[i]);
     }
 
-    const SwitchSetup types[] = { { typeAButton, BinaryData::TypeA_png, BinaryData::TypeA_pngSize },
-                                  { typeBButton, BinaryData::TypeB_png, BinaryData::TypeB_pngSize },
-                                  { typeCButton, BinaryData::TypeC_png, BinaryData::TypeC_pngSize },
-                                  { typeDButton, BinaryData::TypeD_png, BinaryData::TypeD_pngSize },
-                                  { typeEButton, BinaryData::TypeE_png, BinaryData::TypeE_pngSize },
-                                  { typeFButton, BinaryData::TypeF_png, BinaryData::TypeF_pngSize } };
+    Retrotogglebutton* const types[] = { &typeAButton, &typeBButton, &typeCButton, &typeDButton, &typeEButton, &typeFButton };
+    static_assert (std::size (types) == std::size (typePictures));
 
-    for (const auto& type : types)
+    for (size_t i = 0; i < std::size (types); ++i)
     {
-        type.button.image = imageFromCache (type.imageData, type.imageSize);
-        type.button.setClickingTogglesState (true);
-        type.button.setRadioGroupId (machineTypeRadioGroup);
-        addAndMakeVisible (type.button);
+        types[i]->image = pictureLoader->get (typePictures[i]);
+        types[i]->setClickingTogglesState (true);
+        types[i]->setRadioGroupId (machineTypeRadioGroup);
+        addAndMakeVisible (*types[i]);
     }
 
     oversamplingBox.addItemList (audioProcessor.getOversamplingChoices(), 1);
@@ -349,7 +327,7 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
         parameters, ParameterIds::oversampling, oversamplingBox);
 
     for (size_t i = 0; i < std::size (types); ++i)
-        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (parameters, ParameterIds::types[i], types[i].button));
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (parameters, ParameterIds::types[i], *types[i]));
 
     // A slider attachment makes the parameter's default the double-click value; the knobs keep
     // their own.
@@ -435,6 +413,10 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     powerValue = parameters.getRawParameterValue (ParameterIds::power);
     bypassed = powerValue->load() < 0.5f;
     startTimerHz (powerPollHz);
+
+    // The face has been decoding on another thread while the window was built; what is left of
+    // its decode, if anything, is waited for last.
+    backgroundImage = pictureLoader->get (facePicture);
 }
 
 MorvaneAudioProcessorEditor::~MorvaneAudioProcessorEditor()
@@ -450,6 +432,30 @@ MorvaneAudioProcessorEditor::~MorvaneAudioProcessorEditor()
 }
 
 //==============================================================================
+std::unique_ptr<PictureLoader> MorvaneAudioProcessorEditor::startDecodingPictures()
+{
+    // The face and the switches come first: the window needs them before it shows. The film
+    // strips follow, the largest first, so that the last one arrives soonest. Whatever the image
+    // cache holds from an earlier window is not decoded again.
+    juce::ImageCache::setCacheTimeout (imageCacheMilliseconds);
+
+    std::vector<Picture> pictures { facePicture };
+    pictures.insert (pictures.end(), std::begin (togglePictures), std::end (togglePictures));
+    pictures.insert (pictures.end(), std::begin (typePictures), std::end (typePictures));
+
+    std::vector<Picture> strips { leftNeedleStrip, rightNeedleStrip };
+
+    for (const auto& knob : knobDescriptions())
+        strips.push_back (knob.strip);
+
+    std::stable_sort (strips.begin(), strips.end(), [] (const Picture& a, const Picture& b) { return a.size > b.size; });
+    pictures.insert (pictures.end(), strips.begin(), strips.end());
+
+    auto loader = std::make_unique<PictureLoader> ([this] (const Picture& picture) { pictureReady (picture.data); });
+    loader->load (pictures);
+    return loader;
+}
+
 void MorvaneAudioProcessorEditor::pictureReady (const char* data)
 {
     for (size_t i = 0; i < knobs.size(); ++i)

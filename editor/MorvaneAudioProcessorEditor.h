@@ -101,9 +101,14 @@ private:
     void showMeterOnceDecoded();
 
     static const std::array<KnobDescription, 7>& knobDescriptions();
+    // Starts decoding the pictures the window shows that the image cache lacks: the face and the
+    // switches first, then the film strips.
+    std::unique_ptr<PictureLoader> startDecodingPictures();
     std::vector<Placement> placements();
 
     MorvaneAudioProcessor& audioProcessor;
+    // Before everything else, so that the pictures decode while the rest of the window is built.
+    std::unique_ptr<PictureLoader> pictureLoader;
     juce::Image backgroundImage;
 
     // Looks first: each outlives the controls that use it.
@@ -177,7 +182,6 @@ private:
 
     std::atomic<float>* powerValue = nullptr;
     std::unique_ptr<SizeConstrainer> sizeConstrainer;
-    std::unique_ptr<PictureLoader> pictureLoader;
     // Last, so it goes first: no gesture of the closing window is recorded.
     std::unique_ptr<UndoRecorder> undoRecorder;
 

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -137,6 +138,9 @@ void PictureLoader::load (const std::vector<Picture>& pictures)
     {
         const std::lock_guard<std::mutex> guard (lock);
         outstanding += (int) missing.size();
+
+        for (const auto& picture : missing)
+            onTheirWay.push_back (picture.data);
     }
 
     if (decoders == nullptr)
@@ -156,10 +160,42 @@ void PictureLoader::load (const std::vector<Picture>& pictures)
             {
                 const std::lock_guard<std::mutex> guard (lock);
                 decoded.emplace_back (picture, std::move (image));
+                onTheirWay.erase (std::find (onTheirWay.begin(), onTheirWay.end(), picture.data));
             }
+            arrived.notify_all();
             triggerAsyncUpdate();
         });
     }
+}
+
+juce::Image PictureLoader::get (const Picture& picture)
+{
+    juce::Image image;
+
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        arrived.wait (guard, [&] { return std::find (onTheirWay.begin(), onTheirWay.end(), picture.data) == onTheirWay.end(); });
+
+        const auto found = std::find_if (decoded.begin(), decoded.end(), [&] (const auto& entry) { return entry.first.data == picture.data; });
+
+        if (found != decoded.end())
+        {
+            image = std::move (found->second);
+            decoded.erase (found);
+            --outstanding;
+        }
+    }
+
+    if (auto cached = juce::ImageCache::getFromHashCode (cacheKey (picture)); cached.isValid())
+        return cached;
+
+    if (image.isNull())
+        image = decode (picture);
+
+    if (image.isValid())
+        juce::ImageCache::addImageToCache (image, cacheKey (picture));
+
+    return image;
 }
 
 bool PictureLoader::isLoading() const
@@ -179,14 +215,14 @@ void PictureLoader::handleAsyncUpdate()
 
 void PictureLoader::moveDecodedIntoCache (bool report)
 {
-    std::vector<std::pair<Picture, juce::Image>> arrived;
+    std::vector<std::pair<Picture, juce::Image>> newlyDecoded;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        arrived.swap (decoded);
+        newlyDecoded.swap (decoded);
     }
 
-    for (auto& [picture, image] : arrived)
+    for (auto& [picture, image] : newlyDecoded)
     {
         // Another window may have decoded the same picture meanwhile; the cache keeps one.
         if (! isCached (picture))

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -9,7 +10,9 @@
 // Brings embedded pictures into the framework's image cache without holding up the window. The
 // film strips are large (over 100 MB of pixels together) and take a good part of a second to
 // decode one after the other; a window shows its face at once and lets each control appear as
-// its strip arrives. Pictures already in the cache cost nothing: no thread is started for them.
+// its strip arrives. The pictures a window cannot show without (its face, its switches) decode
+// the same way, first, while the window is built, and the window takes each with get() when it
+// needs it. Pictures already in the cache cost nothing: no thread is started for them.
 //
 // The cache keys a picture by the address of its embedded data, as getFromMemory does, so
 // whatever asks the cache for it afterwards (a look, a meter) finds it decoded.
@@ -38,6 +41,10 @@ public:
     // Decodes the pictures that are not cached on background threads, the first ones first.
     void load (const std::vector<Picture>& pictures);
 
+    // A picture the caller needs now, from the cache: waits for the rest of its decode if load()
+    // has it on its way (and does not report it then), and decodes it here if nothing has.
+    juce::Image get (const Picture&);
+
     // Whether requested pictures are still on their way, and how many threads decode them.
     bool isLoading() const;
     int getNumDecodingThreads() const noexcept { return decoders != nullptr ? decoders->getNumThreads() : 0; }
@@ -50,6 +57,9 @@ private:
     std::unique_ptr<juce::ThreadPool> decoders;
 
     mutable std::mutex lock;
+    std::condition_variable arrived;
+    // Requested and not decoded yet.
+    std::vector<const char*> onTheirWay;
     std::vector<std::pair<Picture, juce::Image>> decoded;
     int outstanding = 0;
 

@@ -71,6 +71,37 @@ TEST_F (PictureLoaderTest, startsNoThreadForPicturesAlreadyCached)
     EXPECT_TRUE (reported.empty());
 }
 
+// A picture that load() has on its way is waited for, not decoded twice, and not reported: the
+// caller has it. The rest still arrive as usual.
+TEST_F (PictureLoaderTest, getWaitsForAPictureOnItsWayAndLeavesTheRestToArriveAsUsual)
+{
+    PictureLoader loader (report);
+    loader.load ({ std::begin (strips), std::end (strips) });
+
+    const auto image = loader.get (strips[0]);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_TRUE (PictureLoader::isCached (strips[0]));
+    EXPECT_EQ (image.getBounds(), juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) strips[0].data).getBounds());
+
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return ! loader.isLoading(); }, 10000));
+    EXPECT_EQ (reported, std::vector<const char*> { strips[1].data });
+    EXPECT_EQ (loader.getNumDecodingThreads(), 0);
+}
+
+TEST_F (PictureLoaderTest, getDecodesAPictureNothingAskedForOnTheSpotAndStartsNoThread)
+{
+    PictureLoader loader (report);
+    const auto image = loader.get (strips[1]);
+
+    EXPECT_TRUE (image.isValid());
+    EXPECT_TRUE (PictureLoader::isCached (strips[1]));
+    EXPECT_EQ (loader.getNumDecodingThreads(), 0);
+    EXPECT_FALSE (loader.isLoading());
+
+    TestSupport::pumpMessages (50);
+    EXPECT_TRUE (reported.empty());
+}
+
 TEST_F (PictureLoaderTest, goingAwayWhileDecodingReportsNothingAndLeavesTheRestToTheNextLoader)
 {
     {

@@ -145,9 +145,10 @@ void PictureLoader::load (const std::vector<Picture>& pictures)
 
     if (decoders == nullptr)
     {
-        // One processor stays free for the message thread, which builds and paints the window
-        // meanwhile.
-        const auto threads = juce::jlimit (1, (int) missing.size(), juce::SystemStats::getNumCpus() - 1);
+        // Half the processors: the message thread builds, places and paints the window meanwhile,
+        // and the host and the display server want theirs too. Using all but one of them finished
+        // the strips little sooner and delayed the window's first picture.
+        const auto threads = juce::jlimit (1, (int) missing.size(), juce::SystemStats::getNumCpus() / 2);
         decoders = std::make_unique<juce::ThreadPool> (juce::ThreadPoolOptions {}
                                                            .withThreadName ("Picture decoder")
                                                            .withNumberOfThreads (threads));

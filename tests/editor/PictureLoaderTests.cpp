@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -173,6 +174,16 @@ TEST (PictureDecoding, everyEmbeddedPictureDecodesToTheFrameworksPixels)
     EXPECT_GT (pictures, 20) << "the window's pictures were found";
 }
 
+void writeChunk (juce::MemoryOutputStream& out, const char* type, const void* content, size_t size)
+{
+    juce::MemoryBlock chunk;
+    chunk.append (type, 4);
+    chunk.append (content, size);
+    out.writeIntBigEndian ((int) size);
+    out.write (chunk.getData(), chunk.getSize());
+    out.writeIntBigEndian ((int) crc32 (0, static_cast<const Bytef*> (chunk.getData()), (uInt) chunk.getSize()));
+}
+
 // The PNG of a small RGB picture with a chunk put in before its pixel data, as another program
 // could write it.
 juce::MemoryBlock pngWithChunk (const char* type, const std::vector<juce::uint8>& content)
@@ -191,15 +202,42 @@ juce::MemoryBlock pngWithChunk (const char* type, const std::vector<juce::uint8>
     constexpr size_t afterHeader = 33;
     juce::MemoryOutputStream out;
     out.write (bytes, afterHeader);
-
-    juce::MemoryBlock chunk;
-    chunk.append (type, 4);
-    chunk.append (content.data(), content.size());
-    out.writeIntBigEndian ((int) content.size());
-    out.write (chunk.getData(), chunk.getSize());
-    out.writeIntBigEndian ((int) crc32 (0, static_cast<const Bytef*> (chunk.getData()), (uInt) chunk.getSize()));
-
+    writeChunk (out, type, content.data(), content.size());
     out.write (bytes + afterHeader, written.getDataSize() - afterHeader);
+    return out.getMemoryBlock();
+}
+
+// The PNG of a small picture with 16 bits to each sample (the framework cannot write one), RGB or
+// RGBA; its samples differ in their low bytes too.
+juce::MemoryBlock sixteenBitPng (bool withAlpha)
+{
+    constexpr int width = 5, height = 3;
+    const int samplesPerRow = width * (withAlpha ? 4 : 3);
+    std::vector<juce::uint8> rows;
+
+    for (int y = 0; y < height; ++y)
+    {
+        rows.push_back (0); // no filter
+
+        for (int i = 0; i < 2 * samplesPerRow; ++i)
+            rows.push_back ((juce::uint8) (i * 37 + y * 91 + 13));
+    }
+
+    auto packedSize = compressBound ((uLong) rows.size());
+    std::vector<juce::uint8> packed (packedSize);
+    compress (packed.data(), &packedSize, rows.data(), (uLong) rows.size());
+
+    juce::MemoryOutputStream header;
+    header.writeIntBigEndian (width);
+    header.writeIntBigEndian (height);
+    const char rest[] = { 16, (char) (withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB), 0, 0, 0 };
+    header.write (rest, sizeof (rest));
+
+    juce::MemoryOutputStream out;
+    out.write ("\x89PNG\r\n\x1a\n", 8);
+    writeChunk (out, "IHDR", header.getData(), header.getDataSize());
+    writeChunk (out, "IDAT", packed.data(), (size_t) packedSize);
+    writeChunk (out, "IEND", nullptr, 0);
     return out.getMemoryBlock();
 }
 
@@ -218,6 +256,9 @@ TEST (PictureDecoding, picturesItDoesNotHandleItselfDecodeAsTheFrameworkDecodesT
         { "sRGB", pngWithChunk ("sRGB", { 0x00 }) },
         { "a text chunk only", pngWithChunk ("tEXt", { 'a', 0, 'b' }) },
         { "grey", greyPng.getMemoryBlock() },
+        // Read as 8-bit RGB they would be taken for linear light and brightened.
+        { "16-bit RGB", sixteenBitPng (false) },
+        { "16-bit RGBA", sixteenBitPng (true) },
         { "no picture at all", juce::MemoryBlock ("not a picture", 13) },
     };
 

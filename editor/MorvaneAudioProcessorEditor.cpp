@@ -784,7 +784,8 @@ void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     if (scaledFace.getWidth() != pixels.getWidth() || scaledFace.getHeight() != pixels.getHeight()
         || ! juce::exactlyEqual (scaledFaceScale, scale))
     {
-        scaledFace = juce::Image (juce::Image::RGB, juce::jmax (1, pixels.getWidth()), juce::jmax (1, pixels.getHeight()), false);
+        // Cleared first: scaling blends the picture's last column and row into what lies below.
+        scaledFace = juce::Image (juce::Image::RGB, juce::jmax (1, pixels.getWidth()), juce::jmax (1, pixels.getHeight()), true);
         scaledFaceScale = scale;
         juce::Graphics scaler (scaledFace);
         scaler.drawImage (backgroundImage, 0, 0, scaledFace.getWidth(), scaledFace.getHeight(), 0, 0, backgroundImage.getWidth(),

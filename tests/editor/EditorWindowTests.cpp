@@ -6,6 +6,7 @@
 #include "editor/StatusLine.h"
 #include "editor/UndoRecorder.h"
 
+#include <malloc.h>
 #include <thread>
 
 namespace
@@ -1071,6 +1072,39 @@ TEST_F (EditorWindowTest, theFaceIsDrawnAtThePhysicalPixelScale)
 
         EXPECT_LE (worst, 3);
     }
+}
+
+TEST_F (EditorWindowTest, theFaceOwesNothingToWhatItsMemoryHeldBefore)
+{
+    // The face is scaled into a picture of its own once per size. Whatever bytes that picture's
+    // memory held before must not show: the allocator is told to fill new memory with one byte,
+    // then with another, and the window must look the same both times.
+    open();
+    mallopt (M_MMAP_THRESHOLD, 32 * 1024 * 1024); // from the heap, where the filling applies
+    const auto small = EditorLayout::windowSizeFor (724.0 / 967.0);
+    const auto large = EditorLayout::windowSizeFor (1.0);
+
+    const auto faceWith = [&] (int filling)
+    {
+        mallopt (M_PERTURB, filling);
+        editor->setSize (large.x, large.y);
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        editor->setSize (small.x, small.y);
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    };
+
+    const auto first = faceWith (0x0f);
+    const auto second = faceWith (0xf0);
+    mallopt (M_PERTURB, 0);
+
+    int differing = 0;
+
+    for (int y = EditorLayout::topBarHeightFor (724.0f / 967.0f); y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
+                ++differing;
+
+    EXPECT_EQ (differing, 0);
 }
 
 //==============================================================================

@@ -318,4 +318,55 @@ TEST (FaceArtwork, EveryTextFitsItsPlace)
     EXPECT_EQ (art::takeLayoutProblems().joinIntoString ("; "), juce::String());
     art::setTypeface (nullptr);
 }
+
+// The narrowest area in which the framework's one-line layout, as drawText uses it, keeps every
+// letter of a text; narrower, it drops the letters or words that do not fit.
+float widthKeepingEveryLetter (const juce::Font& font, const juce::String& text)
+{
+    const auto keepsEveryLetter = [&] (float width)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, width, false);
+        int letters = 0;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            letters += glyphs.getGlyph (i).isWhitespace() ? 0 : 1;
+        return letters == text.removeCharacters (" ").length();
+    };
+
+    float narrow = 0.0f, wide = 2000.0f;
+    while (wide - narrow > 0.01f)
+        (keepsEveryLetter ((narrow + wide) / 2.0f) ? wide : narrow) = (narrow + wide) / 2.0f;
+    return wide;
+}
+
+// A text the framework would cut is refused however wide its letter spacing, the spacing after
+// the last letter included: the layout keeps room for it.
+TEST (FaceArtwork, TextsTheFrameworkWouldCutAreRefused)
+{
+    art::setTypeface (embeddedTypeface());
+    art::takeLayoutProblems();
+    juce::Image image (juce::Image::ARGB, 400, 60, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+
+    struct Case
+    {
+        const char* text;
+        float height, tracking;
+    };
+    const Case cases[] = { { "TAVORINE", 30.0f, 0.35f }, { "GAIN LOCK", 11.0f, 0.16f }, { "20k", 11.0f, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        const auto needed = widthKeepingEveryLetter (art::font (c.height).withExtraKerningFactor (c.tracking), c.text);
+
+        for (const auto [slack, refused] : { std::pair (-1.0f, true), std::pair (1.0f, false) })
+        {
+            art::drawEngraved (g, { c.text, { 0.0f, 0.0f, needed + slack, c.height + 2.0f }, c.height,
+                                    juce::Justification::centredLeft, juce::Colours::white, c.tracking });
+            EXPECT_EQ (art::takeLayoutProblems().size(), refused ? 1 : 0)
+                << c.text << " in an area " << needed + slack << " wide, " << needed << " needed";
+        }
+    }
+    art::setTypeface (nullptr);
+}
 } // namespace

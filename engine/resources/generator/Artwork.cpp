@@ -51,9 +51,9 @@ void drawEngraved (juce::Graphics& g, const Engraving& engraving)
 {
     const auto engravingFont = font (engraving.height).withExtraKerningFactor (engraving.tracking);
 
-    // The last letter's tracking is space after it, not ink.
-    const auto width = juce::GlyphArrangement::getStringWidth (engravingFont, engraving.text)
-                     - engraving.tracking * engraving.height;
+    // Measured as the framework lays the line out, with the spacing after the last letter: a
+    // line without room for that spacing loses its last letter or word.
+    const auto width = juce::GlyphArrangement::getStringWidth (engravingFont, engraving.text);
     if (width > engraving.area.getWidth() + 0.5f)
         layoutProblems().add ("\"" + engraving.text + "\" is " + juce::String (width, 1) + " wide in an area of "
                               + juce::String (engraving.area.getWidth(), 1));

@@ -1,4 +1,4 @@
-// Damaged states handed to the built bundle through the framework's VST3 hosting,
+// Damaged and oversized states handed to the built bundle through the framework's VST3 hosting,
 // as a host restores a project: each is refused with the current state kept, or taken whole,
 // without crashing, and without taking memory the state does not account for.
 #include "tests/host/ComponentState.h"
@@ -198,4 +198,35 @@ TEST_F (HostState, ABankOfProgramsWithHugeCountsIsRefused)
     loadEach (HostileStates::programBankCases (good));
 }
 
+TEST_F (HostState, StatesFarLargerThanThePluginWritesAreRefusedAndLongTextsLoad)
+{
+    loadEach (HostileStates::oversizedTreeCases (good));
+}
+
+TEST_F (HostState, ANameThatIsNotUtf8IsRefused)
+{
+    loadEach (HostileStates::nameCases (good));
+}
+
+TEST_F (HostState, AfterAStateWithANameThatIsNotUtf8EverySaveStillRestores)
+{
+    // A root property "N\xf0ame" or a child type "PA\xf0AM" was taken, and the framework then wrote
+    // every save with it wrong: a fresh instance restored neither the values nor the root
+    // properties.
+    for (const auto& c : HostileStates::nameCases (good))
+    {
+        if (! c.what.contains ("xf0"))
+            continue;
+        SCOPED_TRACE (c.what);
+        const auto project = ComponentState::toHostState (sourceHostState, c.componentState);
+        instance->setStateInformation (project.getData(), (int) project.getSize());
+
+        const auto saved = hostStateOf (*instance);
+        auto fresh = HostSupport::createInstance();
+        ASSERT_NE (fresh, nullptr);
+        fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_TRUE (sameValues (valuesOf (*fresh), currentValues));
+        EXPECT_TRUE (hostStateOf (*fresh) == currentHostState);
+    }
+}
 } // namespace

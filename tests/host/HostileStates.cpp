@@ -8,8 +8,15 @@ namespace HostileStates
 {
 namespace
 {
+using ComponentState::bytesOf;
 
 constexpr size_t fourMegabytes = 4 * 1024 * 1024;
+
+juce::ValueTree processorTreeOf (const juce::MemoryBlock& good)
+{
+    const auto layout = ComponentState::layoutOf (good);
+    return juce::ValueTree::readFromData (good.begin() + ComponentState::chunkOffset, layout.processorStateSize);
+}
 
 juce::MemoryBlock withTrailerSize (const juce::MemoryBlock& good, uint64_t size)
 {
@@ -23,6 +30,61 @@ juce::String hex (uint64_t value)
     return "0x" + juce::String::toHexString ((juce::int64) value);
 }
 
+// The good tree written by hand, so that it can hold far more than the framework builds quickly:
+// its type (or another), its properties and then extra ones, its children and then extra ones.
+struct ExtraItems
+{
+    int count = 0;
+    std::function<void (juce::MemoryOutputStream&, int index)> write;
+};
+
+juce::MemoryBlock treeBytes (const juce::ValueTree& good, ExtraItems extraProperties, ExtraItems extraChildren = {},
+                             const char* type = nullptr)
+{
+    juce::MemoryOutputStream out;
+    out.writeString (type != nullptr ? juce::String (type) : good.getType().toString());
+    out.writeCompressedInt (good.getNumProperties() + extraProperties.count);
+    for (int i = 0; i < good.getNumProperties(); ++i)
+    {
+        const auto name = good.getPropertyName (i);
+        out.writeString (name.toString());
+        good.getProperty (name).writeToStream (out);
+    }
+    for (int i = 0; i < extraProperties.count; ++i)
+        extraProperties.write (out, i);
+
+    out.writeCompressedInt (good.getNumChildren() + extraChildren.count);
+    for (const auto& child : good)
+        child.writeToStream (out);
+    for (int i = 0; i < extraChildren.count; ++i)
+        extraChildren.write (out, i);
+
+    return out.getMemoryBlock();
+}
+
+// A property holding the 4-byte integer 1 under a short name of its own.
+ExtraItems numberedProperties (int count)
+{
+    return { count, [] (juce::MemoryOutputStream& out, int i)
+    {
+        out.writeString ("p" + juce::String (i));
+        juce::var (1).writeToStream (out);
+    } };
+}
+
+// The good tree with its bytes changed: every occurrence of placeholder (a name followed by its
+// zero byte) becomes replacement, which need not be valid UTF-8. Names carry no length, so
+// nothing else changes.
+juce::MemoryBlock withRawName (const juce::MemoryBlock& treeWithPlaceholder, const juce::String& placeholder,
+                               const std::string& replacement)
+{
+    const std::string bytes (treeWithPlaceholder.begin(), treeWithPlaceholder.getSize());
+    const std::string from = placeholder.toStdString() + '\0';
+    const auto at = bytes.find (from);
+    jassert (at != std::string::npos);
+    const auto result = bytes.substr (0, at) + replacement + '\0' + bytes.substr (at + from.size());
+    return { result.data(), result.size() };
+}
 } // namespace
 
 const char* describe (Expected expected)
@@ -194,10 +256,210 @@ std::vector<Case> programBankCases (const juce::MemoryBlock& good)
     return cases;
 }
 
+std::vector<Case> oversizedTreeCases (const juce::MemoryBlock& good)
+{
+    const auto tree = processorTreeOf (good);
+    std::vector<Case> cases;
+    const auto add = [&] (const juce::String& what, const juce::MemoryBlock& processorState, Expected expected)
+    {
+        cases.push_back ({ what + " (" + juce::String ((double) processorState.getSize() / (1024.0 * 1024.0), 2) + " MB)",
+                           ComponentState::withProcessorState (good, processorState), expected });
+    };
+
+    // What the plug-in writes, with room to spare: accepted.
+    add ("100 more root properties", treeBytes (tree, numberedProperties (100)), Expected::restored);
+    add ("1000 more PARAM children", treeBytes (tree, {}, { 1000, [] (juce::MemoryOutputStream& out, int i)
+    {
+        juce::ValueTree ("PARAM", { { "id", "spare" + juce::String (i) }, { "value", 0.0 } }).writeToStream (out);
+    } }), Expected::restored);
+    add ("a foreign root type", treeBytes (tree, {}, {}, "SomethingElse"), Expected::restored);
+
+    // The most the plug-in's reader takes: 1024 properties in a tree, 4096 trees, 16384 properties
+    // in all. The framework compares each property name with every one before it in the same
+    // tree, so trees full of properties cost it most.
+    {
+        const int fullTrees = (16384 - 1024 - 2 * tree.getNumChildren()) / 1024;
+        add (juce::String (fullTrees) + " more children of 1024 properties and 1024 root properties",
+             treeBytes (tree, numberedProperties (1024 - tree.getNumProperties()), { fullTrees, [] (juce::MemoryOutputStream& out, int)
+        {
+            out.writeString ("Extra");
+            out.writeCompressedInt (1024);
+            for (int p = 0; p < 1024; ++p)
+            {
+                out.writeString ("p" + juce::String (p));
+                juce::var (1).writeToStream (out);
+            }
+            out.writeCompressedInt (0);
+        } }), Expected::restored);
+    }
+    add (juce::String (4096 - 1 - tree.getNumChildren()) + " more children, 4096 trees in all",
+         treeBytes (tree, {}, { 4096 - 1 - tree.getNumChildren(), [] (juce::MemoryOutputStream& out, int i)
+    {
+        out.writeString ("Extra");
+        out.writeCompressedInt (3);
+        for (int p = 0; p < 3; ++p)
+        {
+            out.writeString ("p" + juce::String (i * 3 + p));
+            juce::var (1).writeToStream (out);
+        }
+        out.writeCompressedInt (0);
+    } }), Expected::restored);
+
+    // Far more than the plug-in ever writes: refused, quickly.
+    for (const int count : { 2000, 100000, 200000, 270000 })
+        add (juce::String (count) + " more root properties", treeBytes (tree, numberedProperties (count)), Expected::kept);
+
+    add ("520000 more children", treeBytes (tree, {}, { 520000, [] (juce::MemoryOutputStream& out, int)
+    {
+        out.writeString ("PARAM");
+        out.writeCompressedInt (0);
+        out.writeCompressedInt (0);
+    } }), Expected::kept);
+
+    add ("4000 more children of 100 properties each", treeBytes (tree, {}, { 4000, [] (juce::MemoryOutputStream& out, int)
+    {
+        out.writeString ("PARAM");
+        out.writeCompressedInt (100);
+        for (int p = 0; p < 100; ++p)
+        {
+            out.writeString ("q" + juce::String (p));
+            out.writeCompressedInt (0);
+        }
+        out.writeCompressedInt (0);
+    } }), Expected::kept);
+
+    {
+        // One child nested a million levels deep.
+        juce::MemoryOutputStream nested;
+        int levels = 0;
+        while (nested.getDataSize() + 4 < fourMegabytes - 4096)
+        {
+            nested.writeString ("T");
+            nested.writeCompressedInt (0);
+            nested.writeCompressedInt (1);
+            ++levels;
+        }
+        nested.writeString ("T");
+        nested.writeCompressedInt (0);
+        nested.writeCompressedInt (0);
+        const auto chain = nested.getMemoryBlock();
+        add ("a child nested " + juce::String (levels) + " deep", treeBytes (tree, {}, { 1, [&chain] (juce::MemoryOutputStream& out, int)
+        {
+            out << chain;
+        } }), Expected::kept);
+    }
+
+    // Counts and sizes that promise far more than the bytes hold.
+    for (const auto& [what, write] : std::vector<std::pair<const char*, std::function<void (juce::MemoryOutputStream&)>>> {
+             { "a child count of 2^31 - 1", [] (juce::MemoryOutputStream& out)
+               {
+                   out.writeString ("TapeMachine");
+                   out.writeCompressedInt (0);
+                   out.writeCompressedInt (0x7fffffff);
+               } },
+             { "a property count of 2^31 - 1", [] (juce::MemoryOutputStream& out)
+               {
+                   out.writeString ("TapeMachine");
+                   out.writeCompressedInt (0x7fffffff);
+               } },
+             { "a string value of 2^31 - 1 bytes declared", [] (juce::MemoryOutputStream& out)
+               {
+                   out.writeString ("TapeMachine");
+                   out.writeCompressedInt (1);
+                   out.writeString ("Notes");
+                   out.writeCompressedInt (0x7fffffff);
+                   out.writeByte (5);
+                   out.writeRepeatedByte ('x', 1000);
+               } },
+             { "an array value of 2^31 - 1 items declared", [] (juce::MemoryOutputStream& out)
+               {
+                   out.writeString ("TapeMachine");
+                   out.writeCompressedInt (1);
+                   out.writeString ("Notes");
+                   out.writeCompressedInt (6);
+                   out.writeByte (7);
+                   out.writeCompressedInt (0x7fffffff);
+               } } })
+    {
+        juce::MemoryOutputStream out;
+        write (out);
+        add (what, out.getMemoryBlock(), Expected::kept);
+    }
+
+    {
+        // A value that is an array of four million items, each of them nothing.
+        const int numItems = (int) fourMegabytes - 4096;
+        add ("an array of " + juce::String (numItems) + " items", treeBytes (tree, { 1, [numItems] (juce::MemoryOutputStream& out, int)
+        {
+            out.writeString ("Notes");
+            juce::MemoryOutputStream array;
+            array.writeByte (7);
+            array.writeCompressedInt (numItems);
+            array.writeRepeatedByte (0, (size_t) numItems);
+            out.writeCompressedInt ((int) array.getDataSize());
+            out << array;
+        } }), Expected::kept);
+    }
+
+    // Long strings are plain data: taken.
+    const auto longText = juce::String::repeatedString ("x", (int) fourMegabytes - 4096);
+    add ("a 4 MB string value", treeBytes (tree, { 1, [&longText] (juce::MemoryOutputStream& out, int)
+    {
+        out.writeString ("Notes");
+        juce::var (longText).writeToStream (out);
+    } }), Expected::restored);
+    add ("a 4 MB property name", treeBytes (tree, { 1, [&longText] (juce::MemoryOutputStream& out, int)
+    {
+        out.writeString (longText);
+        juce::var (1).writeToStream (out);
+    } }), Expected::restored);
+    add ("a 4 MB root type", treeBytes (tree, {}, {}, longText.toRawUTF8()), Expected::restored);
+    return cases;
+}
+
+std::vector<Case> nameCases (const juce::MemoryBlock& good)
+{
+    const auto tree = processorTreeOf (good);
+    const juce::String placeholder ("NAME_TO_REPLACE");
+
+    std::vector<Case> cases;
+    struct Place { const char* where; juce::ValueTree tree; };
+    auto withProperty = tree.createCopy();
+    withProperty.setProperty (placeholder, 1, nullptr);
+    // In place of the first PARAM child's type, as a bit flip in its "R" gives.
+    auto withChildType = tree.createCopy();
+    auto renamed = juce::ValueTree (placeholder);
+    renamed.copyPropertiesAndChildrenFrom (withChildType.getChild (0), nullptr);
+    withChildType.removeChild (0, nullptr);
+    withChildType.addChild (renamed, 0, nullptr);
+
+    const Place places[] = { { "root property", withProperty }, { "child type", withChildType } };
+    const std::pair<const char*, std::string> names[] = {
+        { "N\\xf0ame", "N\xf0" "ame" },     // a four-byte lead followed by letters
+        { "PA\\xf0AM", "PA\xf0" "AM" },
+        { "overlong letter", "\xc1\x8e" "ame" },
+        { "surrogate", "N\xed\xa0\x80" "ame" },
+        { "truncated at the end", "Name\xe2\x82" },
+        { "lone continuation byte", "N\x80" "ame" },
+        { "byte 0xff", "N\xff" "ame" },
+    };
+
+    for (const auto& place : places)
+        for (const auto& [what, bytes] : names)
+            cases.push_back ({ juce::String ("name not UTF-8 (") + what + ") as " + place.where,
+                               ComponentState::withProcessorState (good, withRawName (bytesOf (place.tree), placeholder, bytes)),
+                               Expected::kept });
+
+    cases.push_back ({ "name in valid UTF-8 (N\xc3\xa4me) as root property",
+                       ComponentState::withProcessorState (good, withRawName (bytesOf (withProperty), placeholder, "N\xc3\xa4me")),
+                       Expected::restored });
+    return cases;
+}
+
 std::vector<Case> allCases (const juce::MemoryBlock& good)
 {
     std::vector<Case> all;
-    for (auto* family : { &trailerSizeCases, &privateDataCases, &chunkSizeCases, &programBankCases })
+    for (auto* family : { &trailerSizeCases, &privateDataCases, &chunkSizeCases, &programBankCases, &oversizedTreeCases, &nameCases })
         for (auto& c : family (good))
             all.push_back (std::move (c));
     return all;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-// Damaged component states, as a host could hand them back from a project: a field of the bank
-// header or of the framework's trailer changed. The host tests load each one into the built
-// bundle.
+// Damaged and oversized component states, as a host could hand them back from a project: a
+// field of the bank header or of the framework's trailer changed, or a processor state far larger
+// than the plug-in writes. The host tests load each one into the built bundle.
 namespace HostileStates
 {
 enum class Expected
@@ -37,6 +37,13 @@ std::vector<Case> chunkSizeCases (const juce::MemoryBlock& good);
 
 // The header turned into a bank of programs whose program or value counts or chunk size are huge.
 std::vector<Case> programBankCases (const juce::MemoryBlock& good);
+
+// Processor states of up to 4 MB: many properties or children, deep nesting, huge declared
+// counts and sizes, long strings.
+std::vector<Case> oversizedTreeCases (const juce::MemoryBlock& good);
+
+// Processor states with a type or property name that is not valid UTF-8 (and one that is).
+std::vector<Case> nameCases (const juce::MemoryBlock& good);
 
 // All of the above.
 std::vector<Case> allCases (const juce::MemoryBlock& good);

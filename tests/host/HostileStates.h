@@ -6,7 +6,8 @@
 
 // Damaged and oversized component states, as a host could hand them back from a project: a
 // field of the bank header or of the framework's trailer changed, or a processor state far larger
-// than the plug-in writes. The host tests load each one into the built bundle.
+// than the plug-in writes. The host tests load each one into the built bundle; the state-load
+// benchmark (bench/StateLoadBenchmark.cpp) measures the time and memory each one costs.
 namespace HostileStates
 {
 enum class Expected

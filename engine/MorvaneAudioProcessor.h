@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/CrosstalkProcessor.h"
+#include "engine/DecibelGain.h"
 #include "engine/FetCompressor.h"
 #include "engine/LevelFollowers.h"
 #include "engine/TapeImpulseBank.h"
@@ -131,7 +132,7 @@ private:
     int cachedOversamplingIndex = -1;
     std::unique_ptr<VuFollower> vuFollowerLeft, vuFollowerRight;
     RmsMeter rmsMeterLeft, rmsMeterRight;
-    juce::dsp::Gain<float> inputGain, outputGain;
+    DecibelGain inputGain, outputGain;
     TapeImpulseBank tapeBank;
     CrosstalkProcessor crosstalk;
 

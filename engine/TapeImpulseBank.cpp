@@ -152,6 +152,7 @@ void TapeImpulseBank::prepare (double sampleRate, int maximumBlockSize)
         engine.prepare (sampleRate, maximumBlockSize);
 
     previousIndex = activeIndex;
+    fadedOutIndex = noEngine;
 
     const auto fadeLength = juce::jmax (1, maximumBlockSize);
     if (fadeBuffer.getNumChannels() != 2 || fadeBuffer.getNumSamples() != fadeLength)
@@ -174,12 +175,18 @@ void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
 
     if (activeIndex != previousIndex)
     {
+        if (activeIndex != fadedOutIndex)
+            engines[(size_t) activeIndex].reset();
+
         crossfade (buffer, numChannels);
+        fadedOutIndex = previousIndex;
         previousIndex = activeIndex;
     }
     else
     {
         engines[(size_t) activeIndex].process (buffer);
+        if (numSamples > 0)
+            fadedOutIndex = noEngine;
     }
 
     if (numSamples > 0)

@@ -110,6 +110,8 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
                                         (juce::uint32) getTotalNumOutputChannels() };
 
     cachedOversamplingIndex = juce::roundToInt (raw.oversampling.get());
+    stagesHoldOldSound = false;
+    bypassedByHost = false;
 
     lowPassFilter.reset();
     lowPassFilter.prepare (spec);
@@ -219,7 +221,21 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     applySettings (settings);
 
     if (! settings.power)
+    {
+        stagesHoldOldSound = true;
         return;
+    }
+
+    if (bypassedByHost.load (std::memory_order_relaxed))
+    {
+        bypassedByHost.store (false, std::memory_order_relaxed);
+        stagesHoldOldSound = true;
+    }
+    if (stagesHoldOldSound)
+    {
+        clearStages();
+        stagesHoldOldSound = false;
+    }
 
     const auto numChannels = juce::jmin (buffer.getNumChannels(), outs);
     cleanInput (buffer, numChannels);
@@ -230,6 +246,27 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     processChain (channels, settings);
 
     updateMeters (buffer, numChannels);
+}
+
+void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    bypassedByHost.store (true, std::memory_order_relaxed);
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    bypassedByHost.store (true, std::memory_order_relaxed);
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void MorvaneAudioProcessor::clearStages()
+{
+    // The gains are left where they are: a ramp that the pause cut short runs on from there.
+    lowPassFilter.reset();
+    highPassFilter.reset();
+    compressorChannels = {};
+    tapeBank.reset();
 }
 
 void MorvaneAudioProcessor::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels)

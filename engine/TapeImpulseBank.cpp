@@ -168,6 +168,15 @@ void TapeImpulseBank::prepare (double sampleRate, int maximumBlockSize)
     highPass.prepare ({ sampleRate, (juce::uint32) fadeLength, 2 });
 }
 
+void TapeImpulseBank::reset()
+{
+    // The machine that played last plays on, or fades out if a switch is pending; any other one
+    // starts clean when it fades in.
+    engines[(size_t) previousIndex].reset();
+    fadedOutIndex = noEngine;
+    highPass.reset();
+}
+
 void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();

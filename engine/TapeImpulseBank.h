@@ -74,6 +74,10 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize);
 
+    // Clears what the bank holds of the sound played so far, as a prepare leaves it, for sound
+    // that resumes after a pause. On the audio thread: nothing is allocated, locked or waited for.
+    void reset();
+
     // In place, one or two channels, any length: a block longer than prepared is faded in pieces.
     void process (juce::AudioBuffer<float>& buffer);
 

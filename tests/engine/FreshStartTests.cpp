@@ -103,3 +103,116 @@ TEST (FreshStart, AMachineSwitchedBackToAfterAPauseDoesNotReplayItsOldSound)
         EXPECT_LT (peak, silenceLimit) << c.what << ": " << decibels (peak);
     }
 }
+
+TEST (FreshStart, TheChainDoesNotReplayItsOldSoundWhenThePowerOrTheHostBypassEnds)
+{
+    enum class Pause
+    {
+        power,
+        hostBypass,
+        hostBypassInDoublePrecision
+    };
+    struct Case
+    {
+        const char* what;
+        int type;
+        bool fast;
+        Pause pause;
+    };
+    const Case cases[] = {
+        { "A fast, power", 0, true, Pause::power },
+        { "C slow, power", 2, false, Pause::power },
+        { "A fast, host bypass", 0, true, Pause::hostBypass },
+        { "C slow, host bypass", 2, false, Pause::hostBypass },
+        { "A fast, host bypass in double precision", 0, true, Pause::hostBypassInDoublePrecision },
+    };
+
+    for (const auto& c : cases)
+    {
+        MorvaneAudioProcessor processor;
+        auto& tree = processor.getValueTreeState();
+        selectMachine (tree, c.type, c.fast);
+        processor.prepareToPlay (sampleRate, 64);
+        Player player (processor, 64);
+
+        player.tone (1.0);
+        switch (c.pause)
+        {
+            case Pause::power:
+                EngineTest::setParameter (tree, id::power, 0.0f);
+                player.silence (1.0);
+                EngineTest::setParameter (tree, id::power, 1.0f);
+                break;
+            case Pause::hostBypass:
+                player.silenceBypassedByHost (1.0);
+                break;
+            case Pause::hostBypassInDoublePrecision:
+            {
+                juce::AudioBuffer<double> silence (2, 64);
+                juce::MidiBuffer midi;
+                for (int block = 0; block < 750; ++block)
+                {
+                    silence.clear();
+                    processor.processBlockBypassed (silence, midi);
+                }
+                break;
+            }
+        }
+        const auto peak = player.silence (0.5);
+
+        RecordProperty (c.what, decibels (peak).toStdString());
+        EXPECT_LT (peak, silenceLimit) << c.what << ": " << decibels (peak);
+    }
+}
+
+TEST (FreshStart, TheHostsBypassPassesTheBlockThrough)
+{
+    MorvaneAudioProcessor processor;
+    EngineTest::setEveryStageOn (processor.getValueTreeState());
+    processor.prepareToPlay (sampleRate, 256);
+
+    const auto input = EngineTest::noise (2, 256, 5);
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    processor.processBlockBypassed (buffer, midi);
+    EXPECT_EQ (EngineTest::maxDifference (buffer, input), 0.0f);
+}
+
+TEST (FreshStart, PowerOnRampsTheGainsOnFromWhereTheyStopped)
+{
+    // Two processors turn the output up by 18 dB in the same block; one is switched off about a
+    // quarter into the ramp and on again a second later. Fed silence until then, its stages hold
+    // nothing to clear, so from there on both must play alike: the ramp resumes where it stopped.
+    MorvaneAudioProcessor paused, straight;
+    for (auto* processor : { &paused, &straight })
+    {
+        EngineTest::setParameter (processor->getValueTreeState(), id::gainLock, 0.0f);
+        processor->prepareToPlay (sampleRate, 256);
+        EngineTest::setParameter (processor->getValueTreeState(), id::outputGain, 18.0f);
+    }
+
+    juce::AudioBuffer<float> silence (2, 256);
+    juce::MidiBuffer midi;
+    for (auto* processor : { &paused, &straight })
+    {
+        silence.clear();
+        processor->processBlock (silence, midi);
+    }
+
+    EngineTest::setParameter (paused.getValueTreeState(), id::power, 0.0f);
+    for (int block = 0; block < 200; ++block)
+    {
+        silence.clear();
+        paused.processBlock (silence, midi);
+    }
+    EngineTest::setParameter (paused.getValueTreeState(), id::power, 1.0f);
+
+    for (int block = 0; block < 6; ++block)
+    {
+        const auto input = EngineTest::noise (2, 256, 60 + block);
+        auto a = input, b = input;
+        paused.processBlock (a, midi);
+        straight.processBlock (b, midi);
+        EXPECT_EQ (EngineTest::maxDifference (a, b), 0.0f) << "block " << block;
+    }
+}

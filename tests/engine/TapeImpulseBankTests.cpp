@@ -251,6 +251,30 @@ TEST (TapeImpulseBank, AMachineFadingInAgainStartsCleanUnlessItFadedOutTheBlockB
     }
 }
 
+TEST (TapeImpulseBank, AfterAResetSilenceGivesSilenceWithOrWithoutASwitchPending)
+{
+    for (const bool switchPending : { false, true })
+    {
+        SCOPED_TRACE (switchPending ? "switch pending" : "no switch");
+        TapeImpulseBank bank;
+        bank.prepare (sampleRate, blockSize);
+        bank.selectMachine (0, 1);
+        for (int block = 0; block < 2; ++block)
+        {
+            auto sound = EngineTest::noise (2, blockSize, 40 + block);
+            bank.process (sound);
+        }
+        if (switchPending)
+            bank.selectMachine (5, 1);
+
+        bank.reset();
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        bank.process (silence);
+        EXPECT_EQ (EngineTest::peak (silence), 0.0f);
+    }
+}
+
 TEST (TapeImpulseBank, SelectionRules)
 {
     TapeImpulseBank bank;

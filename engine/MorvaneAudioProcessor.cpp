@@ -110,6 +110,8 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
                                         (juce::uint32) getTotalNumOutputChannels() };
 
     cachedOversamplingIndex = juce::roundToInt (raw.oversampling.get());
+    stagesHoldOldSound = false;
+    bypassedByHost = false;
 
     lowPassFilter.reset();
     lowPassFilter.prepare (spec);
@@ -144,10 +146,8 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     lowPassFilter.reset();
     highPassFilter.reset();
 
-    inputGain.prepare (spec);
-    outputGain.prepare (spec);
-    inputGain.setRampDurationSeconds (gainRampSeconds);
-    outputGain.setRampDurationSeconds (gainRampSeconds);
+    inputGain.prepare (sampleRate, gainRampSeconds);
+    outputGain.prepare (sampleRate, gainRampSeconds);
 
     isPrepared = true;
 }
@@ -177,9 +177,9 @@ MorvaneAudioProcessor::BlockSettings MorvaneAudioProcessor::readSettings()
 
 void MorvaneAudioProcessor::applySettings (const BlockSettings& settings)
 {
-    inputGain.setGainDecibels (settings.inputGainDb);
-    outputGain.setGainDecibels (settings.gainLock ? settings.outputGainDb - settings.inputGainDb
-                                                  : settings.outputGainDb);
+    inputGain.setTargetDecibels (settings.inputGainDb);
+    outputGain.setTargetDecibels (settings.gainLock ? settings.outputGainDb - settings.inputGainDb
+                                                    : settings.outputGainDb);
 
     lowPassFilter.setMode (juce::dsp::LadderFilterMode::LPF12);
     highPassFilter.setMode (juce::dsp::LadderFilterMode::HPF12);
@@ -221,7 +221,21 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     applySettings (settings);
 
     if (! settings.power)
+    {
+        stagesHoldOldSound = true;
         return;
+    }
+
+    if (bypassedByHost.load (std::memory_order_relaxed))
+    {
+        bypassedByHost.store (false, std::memory_order_relaxed);
+        stagesHoldOldSound = true;
+    }
+    if (stagesHoldOldSound)
+    {
+        clearStages();
+        stagesHoldOldSound = false;
+    }
 
     const auto numChannels = juce::jmin (buffer.getNumChannels(), outs);
     cleanInput (buffer, numChannels);
@@ -232,6 +246,27 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     processChain (channels, settings);
 
     updateMeters (buffer, numChannels);
+}
+
+void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    bypassedByHost.store (true, std::memory_order_relaxed);
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    bypassedByHost.store (true, std::memory_order_relaxed);
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void MorvaneAudioProcessor::clearStages()
+{
+    // The gains are left where they are: a ramp that the pause cut short runs on from there.
+    lowPassFilter.reset();
+    highPassFilter.reset();
+    compressorChannels = {};
+    tapeBank.reset();
 }
 
 void MorvaneAudioProcessor::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels)
@@ -263,7 +298,7 @@ void MorvaneAudioProcessor::cleanInput (juce::AudioBuffer<float>& buffer, int nu
 void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings)
 {
     // Nothing to do for an empty block but let the tape bank finish a pending machine switch; the
-    // framework's gains and filters expect samples in the blocks they are given.
+    // framework's filters expect samples in the blocks they are given.
     if (block.getNumSamples() == 0)
     {
         tapeBank.process (block);
@@ -274,11 +309,8 @@ void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const
     const juce::dsp::ProcessContextReplacing<float> context (audio);
 
     // A gain that sits at exactly one, and a crosstalk of nothing, leave every sample as it is.
-    const auto isUnity = [] (const juce::dsp::Gain<float>& gain)
-    { return ! gain.isSmoothing() && juce::exactlyEqual (gain.getGainLinear(), 1.0f); };
-
-    if (! isUnity (inputGain))
-        inputGain.process (context);
+    if (! inputGain.isUnity())
+        inputGain.process (block);
 
     if (settings.lowPass < lowPassBypassHz)
         lowPassFilter.process (context);
@@ -293,8 +325,8 @@ void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const
     tapeBank.process (block);
     crosstalk.process (block);
 
-    if (! isUnity (outputGain))
-        outputGain.process (context);
+    if (! outputGain.isUnity())
+        outputGain.process (block);
 }
 
 void MorvaneAudioProcessor::applyPolarityAndBias (juce::AudioBuffer<float>& block, const BlockSettings& settings)

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/CrosstalkProcessor.h"
+#include "engine/DecibelGain.h"
 #include "engine/FetCompressor.h"
 #include "engine/LevelFollowers.h"
 #include "engine/TapeImpulseBank.h"
@@ -30,6 +31,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    // The host's bypass: the framework's pass-through, noted so that the chain starts clean when
+    // the host hands it blocks again.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -112,6 +118,7 @@ private:
     BlockSettings readSettings();
     void applySettings (const BlockSettings& settings);
     void cleanInput (juce::AudioBuffer<float>& buffer, int numChannels);
+    void clearStages();
     void processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings);
     void applyPolarityAndBias (juce::AudioBuffer<float>& block, const BlockSettings& settings);
     void applyCompressor (juce::AudioBuffer<float>& block, float comp);
@@ -126,12 +133,18 @@ private:
 
     juce::dsp::LadderFilter<float> lowPassFilter, highPassFilter;
     std::atomic<bool> isPrepared { false };
+
+    // The stages still hold the sound of the last block they processed. After a pause (the power
+    // off, the host's bypass) that sound would come back as a burst when processing resumes, so
+    // the next processed block clears them first. The host's bypass may run on another thread.
+    bool stagesHoldOldSound = false;
+    std::atomic<bool> bypassedByHost { false };
     std::array<CompressorChannelState, 2> compressorChannels {};
     float compressorAttackCoefficient = 0.0f, compressorReleaseCoefficient = 0.0f;
     int cachedOversamplingIndex = -1;
     std::unique_ptr<VuFollower> vuFollowerLeft, vuFollowerRight;
     RmsMeter rmsMeterLeft, rmsMeterRight;
-    juce::dsp::Gain<float> inputGain, outputGain;
+    DecibelGain inputGain, outputGain;
     TapeImpulseBank tapeBank;
     CrosstalkProcessor crosstalk;
 

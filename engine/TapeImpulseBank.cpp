@@ -152,6 +152,7 @@ void TapeImpulseBank::prepare (double sampleRate, int maximumBlockSize)
         engine.prepare (sampleRate, maximumBlockSize);
 
     previousIndex = activeIndex;
+    fadedOutIndex = noEngine;
 
     const auto fadeLength = juce::jmax (1, maximumBlockSize);
     if (fadeBuffer.getNumChannels() != 2 || fadeBuffer.getNumSamples() != fadeLength)
@@ -167,6 +168,15 @@ void TapeImpulseBank::prepare (double sampleRate, int maximumBlockSize)
     highPass.prepare ({ sampleRate, (juce::uint32) fadeLength, 2 });
 }
 
+void TapeImpulseBank::reset()
+{
+    // The machine that played last plays on, or fades out if a switch is pending; any other one
+    // starts clean when it fades in.
+    engines[(size_t) previousIndex].reset();
+    fadedOutIndex = noEngine;
+    highPass.reset();
+}
+
 void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
@@ -174,12 +184,18 @@ void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
 
     if (activeIndex != previousIndex)
     {
+        if (activeIndex != fadedOutIndex)
+            engines[(size_t) activeIndex].reset();
+
         crossfade (buffer, numChannels);
+        fadedOutIndex = previousIndex;
         previousIndex = activeIndex;
     }
     else
     {
         engines[(size_t) activeIndex].process (buffer);
+        if (numSamples > 0)
+            fadedOutIndex = noEngine;
     }
 
     if (numSamples > 0)

@@ -25,6 +25,9 @@ public:
     void prepare (double sampleRate, int maximumBlockSize);
     void process (juce::AudioBuffer<float>& buffer);
     int getLatency() const;
+
+    // Clears what the shelf and the convolution hold of the sound played last, on the audio
+    // thread: nothing is allocated, locked or waited for.
     void reset();
 
     float getPreGain() const { return preGain; }
@@ -52,6 +55,8 @@ private:
 
 // The twelve machines (six types at two speeds). Only the selected one runs; a change of machine
 // is crossfaded over one block, and a 10 Hz high-pass removes what the saturation shifts to DC.
+// A machine that fades in starts clean: what it holds is what it played when it last ran, maybe
+// long ago, and would come back as a stale burst of that sound.
 class TapeImpulseBank
 {
 public:
@@ -69,6 +74,10 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize);
 
+    // Clears what the bank holds of the sound played so far, as a prepare leaves it, for sound
+    // that resumes after a pause. On the audio thread: nothing is allocated, locked or waited for.
+    void reset();
+
     // In place, one or two channels, any length: a block longer than prepared is faded in pieces.
     void process (juce::AudioBuffer<float>& buffer);
 
@@ -83,6 +92,11 @@ private:
     std::array<TapeImpulseEngine, numEngines> engines;
     int activeIndex = 0;
     int previousIndex = 0;
+
+    // The machine that faded out in the last block that had samples, or none. It holds what has
+    // just played, so a switch straight back to it lets it run on instead of starting clean.
+    static constexpr int noEngine = -1;
+    int fadedOutIndex = noEngine;
     juce::AudioBuffer<float> fadeBuffer;
     int fadePieceLength = 1;
     StereoIirFilter highPass { new juce::dsp::IIR::Coefficients<float>() };

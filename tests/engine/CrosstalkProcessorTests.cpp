@@ -29,7 +29,7 @@ juce::AudioBuffer<float> settled (CrosstalkProcessor& crosstalk, float amount, j
 }
 } // namespace
 
-TEST (Crosstalk, HeldAmountsBlendWithTheMonoSumAtEqualPower)
+TEST (Crosstalk, HeldAmountsBlendWithTheMonoSumAtGainsWhoseSquaresAddUpToOne)
 {
     for (const float amount : { 0.0f, 0.25f, 0.5f, 1.0f })
     {
@@ -82,6 +82,48 @@ TEST (Crosstalk, FixedPoints)
     const auto halved = settled (single, 1.0f, monoInput);
     for (int i = 0; i < blockSize; ++i)
         ASSERT_NEAR (halved.getSample (0, i), 0.5f * monoInput.getSample (0, i), 1e-6f);
+}
+
+TEST (Crosstalk, TheBlendChangesThePowerByWhatTheChannelsHoldInCommon)
+{
+    // The mono signal holds half of each channel, so gains whose squares add up to one do not
+    // keep the power: uncorrelated channels get louder and then quieter, a centred source louder,
+    // what the channels hold in opposite polarity quieter.
+    constexpr int length = 1 << 16;
+    const auto uncorrelated = EngineTest::noise (2, length, 21);
+    auto alike = uncorrelated, opposite = uncorrelated;
+    alike.copyFrom (1, 0, uncorrelated, 0, 0, length);
+    opposite.copyFrom (1, 0, uncorrelated, 0, 0, length);
+    opposite.applyGain (1, 0, length, -1.0f);
+
+    const auto powerRatioDb = [] (const juce::AudioBuffer<float>& input, float amount, int channel)
+    {
+        CrosstalkProcessor crosstalk;
+        crosstalk.prepare (48000.0, length);
+        const auto output = settled (crosstalk, amount, input);
+        return juce::Decibels::gainToDecibels (output.getRMSLevel (channel, 0, length) / input.getRMSLevel (channel, 0, length));
+    };
+    const auto decibels = [] (float powerRatio) { return 10.0f * std::log10 (powerRatio); };
+
+    for (const float amount : { 0.1f, 0.28f, 0.5f, 0.8f, 0.99f, 1.0f })
+    {
+        SCOPED_TRACE (amount);
+        const float dry = std::sqrt (1.0f - amount), wet = std::sqrt (amount);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_NEAR (powerRatioDb (uncorrelated, amount, channel),
+                         decibels (1.0f - amount / 2.0f + std::sqrt (amount * (1.0f - amount))), 0.05f);
+            EXPECT_NEAR (powerRatioDb (alike, amount, channel), decibels ((dry + wet) * (dry + wet)), 0.001f);
+            if (amount < 1.0f)
+            {
+                EXPECT_NEAR (powerRatioDb (opposite, amount, channel), decibels (1.0f - amount), 0.001f);
+            }
+        }
+    }
+
+    // The loudest blend of uncorrelated channels, and the centred source's at 0.5.
+    EXPECT_NEAR (powerRatioDb (uncorrelated, 0.2764f, 0), 1.17f, 0.05f);
+    EXPECT_NEAR (powerRatioDb (alike, 0.5f, 0), 3.01f, 0.01f);
 }
 
 TEST (Crosstalk, ChangeRampsLinearlyOverOneBlock)

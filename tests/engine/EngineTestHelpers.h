@@ -46,6 +46,32 @@ inline float peak (const juce::AudioBuffer<float>& buffer)
     return buffer.getMagnitude (0, buffer.getNumSamples());
 }
 
+// A sine that runs on from block to block, the same in every channel.
+class Sine
+{
+public:
+    Sine (double frequencyHz, float amplitude, double sampleRate)
+        : increment (juce::MathConstants<double>::twoPi * frequencyHz / sampleRate), level (amplitude)
+    {
+    }
+
+    void fill (juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto x = level * (float) std::sin (phase);
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                buffer.setSample (channel, i, x);
+            phase = std::fmod (phase + increment, juce::MathConstants<double>::twoPi);
+        }
+    }
+
+private:
+    double phase = 0.0;
+    double increment;
+    float level;
+};
+
 // Sets a parameter the way a host or the editor does (through the parameter, in its own units).
 inline void setParameter (juce::AudioProcessorValueTreeState& tree, const char* id, float value)
 {

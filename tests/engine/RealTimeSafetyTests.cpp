@@ -542,7 +542,7 @@ TEST (RealTimeSafety, EveryMachineWithEveryStageOnAndOnEverySwitch)
     }
 }
 
-TEST (RealTimeSafety, OddBlocksBadSamplesPowerOffAndAnOversamplingChange)
+TEST (RealTimeSafety, OddBlocksBadSamplesSwitchesPowerBypassAndAnOversamplingChange)
 {
     MorvaneAudioProcessor processor;
     auto& tree = processor.getValueTreeState();
@@ -560,7 +560,21 @@ TEST (RealTimeSafety, OddBlocksBadSamplesPowerOffAndAnOversamplingChange)
           [] (juce::AudioBuffer<float>& b) { b.setSample (0, 3, NAN); b.setSample (1, 9, INFINITY); } },
         { "oversampling change", 128, [&] { EngineTest::setParameter (tree, id::oversampling, 3.0f); }, none },
         { "machine switch in a long block", 700, [&] { EngineTest::setParameter (tree, id::typeF, 1.0f); }, none },
+        { "a block on the new machine", 128, [] {}, none },
+        { "back to a machine that played before, which starts clean", 128,
+          [&] { EngineTest::setParameter (tree, id::typeF, 0.0f); }, none },
+        { "a gain step under gain lock", 128, [&] { EngineTest::setParameter (tree, id::inputGain, -20.0f); }, none },
         { "power off", 128, [&] { EngineTest::setParameter (tree, id::power, 0.0f); }, none },
+        { "power on again, from clean stages", 128, [&] { EngineTest::setParameter (tree, id::power, 1.0f); }, none },
+        { "after the host's bypass, from clean stages", 128,
+          [&]
+          {
+              auto bypassed = EngineTest::noise (2, 128, 4);
+              juce::MidiBuffer midi;
+              expectClean (watchOnAudioThread ([&] { processor.processBlockBypassed (bypassed, midi); }),
+                           "the host's bypassed block");
+          },
+          none },
     };
     for (const auto& c : cases)
     {

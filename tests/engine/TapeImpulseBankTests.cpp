@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -195,6 +196,83 @@ TEST (TapeImpulseBank, SwitchBlockStartsOnThePreviousMachineAlone)
     dcBlocker.process (previousOnly);
     EXPECT_NEAR (actual.getSample (0, 0), previousOnly.getSample (0, 0), 1e-6f);
     EXPECT_NEAR (actual.getSample (1, 0), previousOnly.getSample (1, 0), 1e-6f);
+}
+
+TEST (TapeImpulseBank, AMachineFadingInAgainStartsCleanUnlessItFadedOutTheBlockBefore)
+{
+    // A machine played, switched away from and back after a block on the other one still holds
+    // what it played then: it starts clean. Switched back in the very next block, what it holds
+    // is what has just played: it runs on.
+    for (const bool straightBack : { false, true })
+    {
+        SCOPED_TRACE (straightBack ? "straight back" : "back after a block");
+        TapeImpulseBank bank;
+        bank.prepare (sampleRate, blockSize);
+        TapeImpulseEngine a (0, 0), d (3, 0);
+        a.prepare (sampleRate, blockSize);
+        d.prepare (sampleRate, blockSize);
+        DcBlocker dcBlocker (sampleRate, 2);
+
+        int seed = 30;
+        const auto compare = [&] (const std::function<juce::AudioBuffer<float> (const juce::AudioBuffer<float>&)>& expected)
+        {
+            const auto input = EngineTest::noise (2, blockSize, ++seed);
+            auto actual = input;
+            bank.process (actual);
+            return EngineTest::maxDifference (actual, expected (input));
+        };
+        const auto alone = [&] (TapeImpulseEngine& engine)
+        {
+            return [&dcBlocker, machine = &engine] (const juce::AudioBuffer<float>& input)
+            {
+                auto output = input;
+                machine->process (output);
+                dcBlocker.process (output);
+                return output;
+            };
+        };
+        const auto fade = [&] (TapeImpulseEngine& from, TapeImpulseEngine& to)
+        {
+            return [&dcBlocker, outgoing = &from, incoming = &to] (const juce::AudioBuffer<float>& input)
+            { return crossfaded (input, *outgoing, *incoming, dcBlocker); };
+        };
+
+        EXPECT_LT (compare (alone (a)), 1e-6f);
+        bank.selectMachine (3, 0);
+        EXPECT_LT (compare (fade (a, d)), 1e-6f);
+        if (! straightBack)
+        {
+            EXPECT_LT (compare (alone (d)), 1e-6f);
+            a.reset();
+        }
+        bank.selectMachine (0, 0);
+        EXPECT_LT (compare (fade (d, a)), 1e-6f);
+        EXPECT_LT (compare (alone (a)), 1e-6f);
+    }
+}
+
+TEST (TapeImpulseBank, AfterAResetSilenceGivesSilenceWithOrWithoutASwitchPending)
+{
+    for (const bool switchPending : { false, true })
+    {
+        SCOPED_TRACE (switchPending ? "switch pending" : "no switch");
+        TapeImpulseBank bank;
+        bank.prepare (sampleRate, blockSize);
+        bank.selectMachine (0, 1);
+        for (int block = 0; block < 2; ++block)
+        {
+            auto sound = EngineTest::noise (2, blockSize, 40 + block);
+            bank.process (sound);
+        }
+        if (switchPending)
+            bank.selectMachine (5, 1);
+
+        bank.reset();
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        bank.process (silence);
+        EXPECT_EQ (EngineTest::peak (silence), 0.0f);
+    }
 }
 
 TEST (TapeImpulseBank, SelectionRules)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -232,6 +233,79 @@ TEST (PluginHost, AProjectSavedWhileAutomationIsNotANumberRestoresTheValuesPlayi
     for (int i = 0; i < (int) std::size (projectValues); ++i)
         EXPECT_NEAR (restored->getParameters()[i]->getValue(), projectValues[i], 1e-4)
             << restored->getParameters()[i]->getName (100);
+}
+
+TEST (PluginHost, AfterTheHostsBypassOrThePowerSwitchSilenceInGivesSilenceOut)
+{
+    // A tone, then a second of silence while the host bypasses the plug-in (the way the
+    // framework's hosting does it, or through the bypass parameter it publishes) or while the main
+    // power is off, then silence again: nothing of the tone may come back.
+    enum class Pause
+    {
+        hostCallsBypassedProcessing,
+        hostBypassParameter,
+        mainPower
+    };
+    struct Case
+    {
+        const char* what;
+        Pause pause;
+    };
+    const Case cases[] = {
+        { "the host's bypassed processing", Pause::hostCallsBypassedProcessing },
+        { "the host's bypass parameter", Pause::hostBypassParameter },
+        { "the main power", Pause::mainPower },
+    };
+    constexpr int mainPowerIndex = 9;
+    ASSERT_STREQ (expectedParameters[mainPowerIndex].name, "Main Power");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto instance = preparedInstance();
+        ASSERT_NE (instance, nullptr);
+        auto* pauseParameter = c.pause == Pause::mainPower ? instance->getParameters()[mainPowerIndex]
+                                                           : instance->getBypassParameter();
+        ASSERT_NE (pauseParameter, nullptr);
+        const auto pausedValue = c.pause == Pause::mainPower ? 0.0f : 1.0f;
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        for (int block = 0; block < 188; ++block) // a second of 150 Hz at -6 dBFS
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                buffer.setSample (0, i, (float) (0.5 * std::sin (phase)));
+                buffer.setSample (1, i, (float) (0.5 * std::sin (phase)));
+                phase += juce::MathConstants<double>::twoPi * 150.0 / 48000.0;
+            }
+            instance->processBlock (buffer, midi);
+        }
+
+        if (c.pause != Pause::hostCallsBypassedProcessing)
+            pauseParameter->setValueNotifyingHost (pausedValue);
+        for (int block = 0; block < 188; ++block)
+        {
+            buffer.clear();
+            if (c.pause == Pause::hostCallsBypassedProcessing)
+                instance->processBlockBypassed (buffer, midi);
+            else
+                instance->processBlock (buffer, midi);
+        }
+        if (c.pause != Pause::hostCallsBypassedProcessing)
+            pauseParameter->setValueNotifyingHost (1.0f - pausedValue);
+
+        float peak = 0.0f;
+        for (int block = 0; block < 94; ++block)
+        {
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+            peak = std::max (peak, buffer.getMagnitude (0, 256));
+        }
+        EXPECT_LT (peak, 1.0e-5f) << juce::Decibels::gainToDecibels (peak) << " dBFS";
+        instance->releaseResources();
+    }
 }
 
 bool isFiniteAndNormal (float x)

@@ -78,7 +78,7 @@ struct BrowserLook : ::testing::Test
                                                     "Drums/Kick Punch.qvp", "Drums/Snare Crack.qvp", "Drums/Room Glue.qvp",
                                                     "Drums/Overheads Soft.qvp", "Drums/Toms Fat.qvp", "Drums/" + longName + ".qvp",
                                                     "Mastering/Gentle Glue.qvp", "Mastering/Tape Sheen.qvp", "Live.2024/Stage Mix.qvp",
-                                                    "Vocals/Breathy.qvp", "Vocals/Radio.qvp", "Bass/Round.qvp", "Keys/Rhodes.qvp" })
+                                                    "Vocals/Breathy.qvp", "Vocals/Radio.qvp", "Bass/Round.qvp", "Keys/Mellow.qvp" })
         {
             const auto file = root.getChildFile (path);
             file.getParentDirectory().createDirectory();

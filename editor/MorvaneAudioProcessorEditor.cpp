@@ -55,6 +55,29 @@ std::unique_ptr<juce::LookAndFeel> makeLook()
     return std::make_unique<Look>();
 }
 
+// Where the keys start in a preset dialog. The framework puts a dialog's buttons first in the
+// focus order, so the keys would start on the first one ("Save", "Delete"): typing would reach
+// no field and Return would confirm what the user never chose. A text field goes first instead
+// (fields lie above the buttons, and equal places go top to bottom, then left to right); in a
+// dialog without one, the button that cancels does. Tab still reaches every key.
+void startKeysWhereReturnIsHarmless (juce::AlertWindow& dialog)
+{
+    for (auto* child : dialog.getChildren())
+    {
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+        {
+            field->setExplicitFocusOrder (1);
+            return;
+        }
+    }
+
+    constexpr int cancelResult = 0;
+
+    for (int i = 0; i < dialog.getNumButtons(); ++i)
+        if (auto* button = dialog.getButton (i))
+            button->setExplicitFocusOrder (button->getCommandID() == cancelResult ? 1 : 2);
+}
+
 } // namespace
 
 //==============================================================================
@@ -621,6 +644,9 @@ void MorvaneAudioProcessorEditor::showSaveDialog()
     dialog->addButton ("Save", 1);
     dialog->addButton ("Cancel", 0);
 
+    // Return in the name field saves under what was typed; the buttons keep no keys of their own.
+    dialog->getTextEditor ("name")->onReturnKey = [shown = dialog.get()] { shown->exitModalState (1); };
+
     openPresetDialog (std::move (dialog), [this] (juce::AlertWindow& answered, int result) {
         // The name becomes a file name: surrounding blanks go, and a name that could leave the
         // preset folder or name a device counts as Cancel.
@@ -661,6 +687,7 @@ void MorvaneAudioProcessorEditor::openPresetDialog (std::unique_ptr<juce::AlertW
 
     presetDialog = std::move (dialog);
     presetDialog->setLookAndFeel (&alertLookAndFeel);
+    startKeysWhereReturnIsHarmless (*presetDialog);
 
     presetDialog->enterModalState (true, juce::ModalCallbackFunction::create (
                                              [safeThis = SafePointer (this), shown = SafePointer<juce::AlertWindow> (presetDialog.get()),

@@ -237,4 +237,39 @@ private:
     juce::Component& window;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
+
+// Keys as the windowing system delivers them to a window on the desktop: through its peer, to
+// the component in it that has the keyboard focus (or to the window itself).
+class Keyboard
+{
+public:
+    explicit Keyboard (juce::Component& windowOnDesktop) : window (windowOnDesktop) {}
+
+    void press (const juce::KeyPress& key)
+    {
+        auto* peer = window.getPeer();
+        jassert (peer != nullptr);
+        peer->handleKeyUpOrDown (true);
+        peer->handleKeyPress (key);
+
+        if (juce::ComponentPeer::isValidPeer (peer))
+            peer->handleKeyUpOrDown (false);
+    }
+
+    void press (int keyCode, juce::ModifierKeys modifiers = {}) { press (juce::KeyPress (keyCode, modifiers, 0)); }
+
+    void type (const juce::String& text)
+    {
+        for (auto character : text)
+            press (juce::KeyPress ((int) character, {}, character));
+    }
+
+    void returnKey() { press (juce::KeyPress::returnKey); }
+    void escape() { press (juce::KeyPress::escapeKey); }
+    void tab() { press (juce::KeyPress::tabKey); }
+    void shiftTab() { press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier); }
+
+private:
+    juce::Component& window;
+};
 } // namespace EditorTesting

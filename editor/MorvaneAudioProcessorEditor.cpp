@@ -101,8 +101,9 @@ const std::array<MorvaneAudioProcessorEditor::KnobDescription, 7>& MorvaneAudioP
     namespace HelpTexts = StatusLine::HelpTexts;
 
     // The double-click values: bias goes to the top of its 0 to 0.5 range (a value outside the
-    // range would be ignored), comp and crosstalk to their maximum, the high-pass filter fully
-    // open, the rest to their defaults.
+    // range would be ignored), comp and crosstalk to their maximum, the high-pass filter to its
+    // off position at the bottom of its range (at the top it would take away everything below
+    // 20 kHz), the rest to their defaults.
     static const std::array<KnobDescription, 7> knobs { {
         { ParameterIds::bias, HelpTexts::bias, Bounds::bias, 160, 15, "", 0.5,
           { BinaryData::Bias_x129_png, BinaryData::Bias_x129_pngSize }, makeLook<CustomLookAndFeel> },
@@ -112,7 +113,7 @@ const std::array<MorvaneAudioProcessorEditor::KnobDescription, 7>& MorvaneAudioP
           { BinaryData::Crosswalk_x129_png, BinaryData::Crosswalk_x129_pngSize }, makeLook<CustomLookAndFeel2b> },
         { ParameterIds::lowPass, HelpTexts::lowPass, Bounds::lowPass, 100, 100, " Hz", 20000.0,
           { BinaryData::LowPass_x129_png, BinaryData::LowPass_x129_pngSize }, makeLook<CustomLookAndFeel2c> },
-        { ParameterIds::highPass, HelpTexts::highPass, Bounds::highPass, 100, 100, " Hz", 20000.0,
+        { ParameterIds::highPass, HelpTexts::highPass, Bounds::highPass, 100, 100, " Hz", ParameterIds::lowestFilterHz,
           { BinaryData::HighPass_x129_png, BinaryData::HighPass_x129_pngSize }, makeLook<CustomLookAndFeel2d> },
         { ParameterIds::inputGain, HelpTexts::inputGain, Bounds::inputGain, 100, 100, " dB", 0.0,
           { BinaryData::Input_129_png, BinaryData::Input_129_pngSize }, makeLook<CustomLookAndFeel3a> },

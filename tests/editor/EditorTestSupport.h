@@ -209,6 +209,14 @@ public:
         release (position);
     }
 
+    // A click with keys held (alt for a knob's reset), as the framework's own key state then says.
+    void click (juce::Point<float> position, juce::ModifierKeys keys)
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withFlags (keys.getRawFlags());
+        click (position);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutFlags (keys.getRawFlags());
+    }
+
     // One notch of a mouse wheel, up for a positive step.
     void wheel (juce::Point<float> position, float deltaY)
     {

@@ -224,7 +224,7 @@ TEST_F (EditorWindowTest, doubleClickValuesLieInsideTheirRanges)
     open();
     auto c = controls();
     const std::pair<juce::Slider*, double> cases[] = {
-        { &c.highPass, 20000.0 }, { &c.bias, 0.5 },       { &c.comp, 1.0 },      { &c.crosstalk, 1.0 },
+        { &c.highPass, 20.0 },    { &c.bias, 0.5 },       { &c.comp, 1.0 },      { &c.crosstalk, 1.0 },
         { &c.lowPass, 20000.0 },  { &c.inputGain, 0.0 }, { &c.outputGain, 0.0 },
     };
 
@@ -234,6 +234,47 @@ TEST_F (EditorWindowTest, doubleClickValuesLieInsideTheirRanges)
         EXPECT_DOUBLE_EQ (slider->getDoubleClickReturnValue(), value) << slider->getName();
         EXPECT_GE (value, slider->getMinimum()) << slider->getName();
         EXPECT_LE (value, slider->getMaximum()) << slider->getName();
+    }
+}
+
+// A double-click or an alt-click on a knob resets it. The high-pass filter's reset is its off
+// position, 20 Hz: at the top of its range it would take away everything a track plays below
+// 20 kHz.
+TEST_F (EditorWindowTest, aDoubleClickOrAnAltClickResetsAKnob)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    open();
+    putOnDesktop();
+    auto c = controls();
+
+    struct Case
+    {
+        juce::Slider* knob;
+        const char* id;
+        float elsewhere, reset;
+    };
+
+    const Case cases[] = {
+        { &c.highPass, ParameterIds::highPass, 440.0f, 20.0f },  { &c.bias, ParameterIds::bias, 0.2f, 0.5f },
+        { &c.comp, ParameterIds::comp, 5.0f, 1.0f },             { &c.crosstalk, ParameterIds::crosstalk, 0.5f, 1.0f },
+        { &c.lowPass, ParameterIds::lowPass, 1000.0f, 20000.0f }, { &c.inputGain, ParameterIds::inputGain, 6.0f, 0.0f },
+        { &c.outputGain, ParameterIds::outputGain, -6.0f, 0.0f },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.id);
+        const auto centre = mouse->centreOf (*k.knob);
+
+        setParameter (processor, k.id, k.elsewhere);
+        mouse->click (centre);
+        mouse->click (centre);
+        EXPECT_FLOAT_EQ (parameterValue (processor, k.id), k.reset) << "double-click";
+
+        setParameter (processor, k.id, k.elsewhere);
+        TestSupport::pumpMessages (500); // longer than a double-click takes
+        mouse->click (centre, juce::ModifierKeys::altModifier);
+        EXPECT_FLOAT_EQ (parameterValue (processor, k.id), k.reset) << "alt-click";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "presets/ProcessorPresetManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -53,6 +54,14 @@ template <typename Look>
 std::unique_ptr<juce::LookAndFeel> makeLook()
 {
     return std::make_unique<Look>();
+}
+
+// A knob's value as its bubble shows it, before the knob's unit: one decimal, and no minus sign
+// on a value that shows as zero.
+juce::String bubbleText (double value)
+{
+    const auto shown = std::round (value * 10.0) / 10.0;
+    return juce::String (juce::exactlyEqual (shown, 0.0) ? 0.0 : shown, 1);
 }
 
 // Where the keys start in a preset dialog. The framework puts a dialog's buttons first in the
@@ -353,10 +362,14 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     for (size_t i = 0; i < std::size (types); ++i)
         buttonAttachments.push_back (std::make_unique<ButtonAttachment> (parameters, ParameterIds::types[i], *types[i]));
 
-    // A slider attachment makes the parameter's default the double-click value; the knobs keep
-    // their own.
+    // A slider attachment makes the parameter's default the double-click value and the
+    // parameter's text (two decimals, as hosts show it) the knob's; the knobs keep their own
+    // double-click values, and their value bubbles show one decimal.
     for (size_t i = 0; i < knobs.size(); ++i)
+    {
         knobs[i].slider.setDoubleClickReturnValue (true, knobDescriptions()[i].doubleClickValue, juce::ModifierKeys::altModifier);
+        knobs[i].slider.textFromValueFunction = bubbleText;
+    }
 
     appProperties.setStorageParameters (EditorSettings::storageOptions());
 

@@ -278,6 +278,45 @@ TEST_F (EditorWindowTest, aDoubleClickOrAnAltClickResetsAKnob)
     }
 }
 
+// A knob's value bubble shows one decimal and the knob's unit. Hosts show the parameter's own
+// text, which keeps its two decimals.
+TEST_F (EditorWindowTest, theValueBubbleShowsOneDecimal)
+{
+    open();
+    auto c = controls();
+
+    struct Case
+    {
+        juce::Slider* knob;
+        const char* id;
+        float value;
+        const char* bubble;
+        const char* hostText;
+    };
+
+    const Case cases[] = {
+        { &c.highPass, ParameterIds::highPass, 10738.3f, "10738.3 Hz", "10738.30" },
+        { &c.bias, ParameterIds::bias, 0.11f, "0.1", "0.11" },
+        { &c.comp, ParameterIds::comp, 3.27f, "3.3", "3.27" },
+        { &c.crosstalk, ParameterIds::crosstalk, 0.72f, "0.7", "0.72" },
+        { &c.lowPass, ParameterIds::lowPass, 1234.56f, "1234.6 Hz", "1234.56" },
+        { &c.inputGain, ParameterIds::inputGain, -3.27f, "-3.3 dB", "-3.27" },
+        { &c.outputGain, ParameterIds::outputGain, 12.04f, "12.0 dB", "12.04" },
+        { &c.outputGain, ParameterIds::outputGain, -0.04f, "0.0 dB", "-0.04" },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.id);
+        setParameter (processor, k.id, k.value);
+        // What the bubble shows while the knob is dragged.
+        EXPECT_EQ (k.knob->getTextFromValue (k.knob->getValue()), juce::String (k.bubble));
+
+        const auto* parameter = processor.getValueTreeState().getParameter (k.id);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String (k.hostText));
+    }
+}
+
 //==============================================================================
 TEST_F (EditorWindowTest, openingRecordsNothing)
 {

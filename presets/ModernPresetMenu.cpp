@@ -165,6 +165,12 @@ void ModernPresetMenu::showSubMenu (int row)
     });
 }
 
+void ModernPresetMenu::setWindowScale (float scale)
+{
+    windowScale = scale;
+    subMenu->setWindowScale (scale);
+}
+
 void ModernPresetMenu::positionSubMenu (int row)
 {
     if (! isRow (row) || subMenu == nullptr)
@@ -176,7 +182,7 @@ void ModernPresetMenu::positionSubMenu (int row)
         subMenu->addToDesktop (juce::ComponentPeer::windowIsTemporary, nullptr);
 
     subMenu->setVisible (true);
-    subMenu->setTopLeftPosition (rowOnScreen.getRight() + subMenuGap, rowOnScreen.getY() - listMargin);
+    subMenu->setTopLeftPosition (PopupScale::topLeftFor (rowOnScreen.getTopRight(), { subMenuGap, -listMargin }, windowScale));
     subMenu->toFront (false);
     subMenu->setAlwaysOnTop (true);
     repaint();

@@ -224,7 +224,7 @@ public:
         time += 20;
         juce::MouseWheelDetails details {};
         details.deltaY = deltaY;
-        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, time, details);
+        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, inPeer (position), time, details);
     }
 
     // The centre of a child, in the window's pixels (transforms included).
@@ -234,10 +234,18 @@ public:
     }
 
 private:
+    // A position in the window's own pixels, where its peer has it: the same unless the window is
+    // drawn at another scale (a host's content scale, the desktop's).
+    juce::Point<float> inPeer (juce::Point<float> position) const
+    {
+        const auto onScreen = window.localPointToGlobal (position) * juce::Desktop::getInstance().getGlobalScaleFactor();
+        return window.getPeer()->globalToLocal (onScreen);
+    }
+
     void send (juce::Point<float> position, juce::ModifierKeys modifiers)
     {
         time += 20;
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer (position), modifiers,
                                             juce::MouseInputSource::defaultPressure,
                                             juce::MouseInputSource::defaultOrientation, time);
     }

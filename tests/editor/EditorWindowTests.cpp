@@ -1188,6 +1188,103 @@ TEST_F (EditorWindowTest, theFaceOwesNothingToWhatItsMemoryHeldBefore)
 }
 
 //==============================================================================
+// A host's window with the plug-in's window in it, scaled by the host's content scale as the
+// VST3 client scales it: the editor gets the scale as its transform, and the host's window takes
+// the size of the scaled editor.
+class ScalingHostWindow : public juce::Component
+{
+public:
+    explicit ScalingHostWindow (juce::AudioProcessorEditor& editorToHold) : editor (editorToHold)
+    {
+        addAndMakeVisible (editor);
+        setContentScale (1.0f);
+        setTopLeftPosition (0, 0);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~ScalingHostWindow() override { removeChildComponent (&editor); }
+
+    void setContentScale (float scale)
+    {
+        editor.setScaleFactor (scale);
+        editor.setTopLeftPosition (0, 0);
+        setSize (editor.getBoundsInParent().getWidth(), editor.getBoundsInParent().getHeight());
+    }
+
+private:
+    juce::AudioProcessorEditor& editor;
+};
+
+// A host that draws the window at a larger scale gets the preset menus at that scale too: each
+// 270 of the window's pixels wide, the category menu 5 below the field, the sub-menu 5 right of
+// its row. The desktop's own scale multiplies in, as it does for the window. Places are compared
+// in the desktop's pixels, to within the pixel that rounding to the menus' own pixels may cost.
+TEST_F (EditorWindowTest, thePresetMenusAreDrawnAtTheWindowsScale)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    processor.getValueTreeState().state.setProperty ("Current_Selected_Preset", "Default", nullptr);
+    open();
+
+    struct DesktopScaleRestorer
+    {
+        ~DesktopScaleRestorer() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+    } restorer;
+
+    ScalingHostWindow host (*editor);
+    Mouse hostMouse (host);
+    auto& field = controls().presetBrowser.getSelector();
+    const auto near = [] (juce::Point<int> seen, juce::Point<float> wanted)
+    {
+        return std::abs ((float) seen.x - wanted.x) <= 1.0f && std::abs ((float) seen.y - wanted.y) <= 1.0f;
+    };
+
+    struct Case
+    {
+        float host, desktop;
+    };
+
+    for (const auto [hostScale, desktopScale] : { Case { 1.0f, 1.0f }, Case { 1.5f, 1.0f }, Case { 2.0f, 1.0f },
+                                                  Case { 1.0f, 1.0f }, Case { 1.5f, 1.25f } })
+    {
+        SCOPED_TRACE ("host scale " + juce::String (hostScale) + ", desktop scale " + juce::String (desktopScale));
+        juce::Desktop::getInstance().setGlobalScaleFactor (desktopScale);
+        host.setContentScale (hostScale);
+        TestSupport::pumpMessages (100);
+        ASSERT_EQ (host.getPeer()->getBounds().getWidth(), juce::roundToInt ((float) editor->getWidth() * hostScale * desktopScale));
+
+        hostMouse.click (hostMouse.centreOf (field));
+        ASSERT_TRUE (field.isMenuOpen());
+        auto& menu = *field.menu;
+        auto& subMenu = *menu.subMenu;
+        ASSERT_TRUE (TestSupport::pumpUntil ([&] { return subMenu.isVisible(); }, 2000)) << "the current preset's category opens";
+        ASSERT_NE (menu.getPeer(), nullptr);
+        ASSERT_NE (subMenu.getPeer(), nullptr);
+
+        // In the desktop's pixels (the peers'): one of the window's pixels is this many.
+        const auto scale = hostScale * desktopScale;
+        const auto toPeers = [desktopScale] (juce::Rectangle<int> onScreen) { return onScreen.toFloat() * desktopScale; };
+
+        const auto menuOnDesktop = menu.getPeer()->getBounds();
+        EXPECT_EQ (menuOnDesktop.getWidth(), juce::roundToInt (270.0f * scale));
+        EXPECT_EQ (menuOnDesktop.getHeight(), juce::roundToInt ((float) menu.getHeight() * scale));
+        const auto fieldOnDesktop = toPeers (field.getScreenBounds());
+        EXPECT_TRUE (near (menuOnDesktop.getPosition(), fieldOnDesktop.getBottomLeft().translated (0.0f, 5.0f * scale)))
+            << menuOnDesktop.toString() << " below " << fieldOnDesktop.toString();
+
+        const auto row = toPeers (menu.localAreaToGlobal (menu.rowBounds (menu.expandedIndex)));
+        const auto subMenuOnDesktop = subMenu.getPeer()->getBounds();
+        EXPECT_EQ (subMenuOnDesktop.getWidth(), juce::roundToInt (270.0f * scale));
+        EXPECT_EQ (subMenuOnDesktop.getHeight(), juce::roundToInt ((float) subMenu.getHeight() * scale));
+        EXPECT_TRUE (near (subMenuOnDesktop.getPosition(), row.getTopRight().translated (5.0f * scale, -7.0f * scale)))
+            << subMenuOnDesktop.toString() << " beside " << row.toString();
+
+        field.closeMenu();
+        TestSupport::pumpMessages (20);
+    }
+}
+
+//==============================================================================
 // A host may give the window any size. The design space is then scaled by the one ratio that
 // fits both ways (within the size limits) and centred; the rest is the background colour. So the
 // window's content is the window of that ratio, and the controls stay on their art.

@@ -225,6 +225,30 @@ public:
     }
 };
 
+// The window's resize corner, the framework's own, except where a control lies under it: in a
+// small window the corner overlaps the right end of BYPASS, and there the button takes the
+// click. A point is the pixel the pointer rounds to, so the control's area is widened by a pixel
+// and no point that the control takes is taken here.
+class MorvaneAudioProcessorEditor::ResizeCorner : public juce::ResizableCornerComponent
+{
+public:
+    ResizeCorner (juce::Component& windowToResize, juce::ComponentBoundsConstrainer* sizeLimits, juce::Component& controlToGiveWayTo)
+        : juce::ResizableCornerComponent (&windowToResize, sizeLimits), control (controlToGiveWayTo)
+    {
+    }
+
+    static constexpr int size = 18;
+
+    bool hitTest (int x, int y) override
+    {
+        const auto controlArea = getLocalArea (&control, control.getLocalBounds().toFloat()).expanded (1.0f);
+        return ! controlArea.contains ((float) x, (float) y) && juce::ResizableCornerComponent::hitTest (x, y);
+    }
+
+private:
+    juce::Component& control;
+};
+
 //==============================================================================
 MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
@@ -382,7 +406,13 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     const auto storedRatio = settings != nullptr ? settings->getDoubleValue (EditorSettings::sizeRatioKey, EditorLayout::defaultRatio)
                                                  : EditorLayout::defaultRatio;
 
-    setResizable (true, true);
+    // The host may resize the window, and so may the window's own resize corner, which gives
+    // way to BYPASS where the two overlap.
+    setResizable (true, false);
+    resizeCorner = std::make_unique<ResizeCorner> (*this, sizeConstrainer.get(), bypassButton);
+    addAndMakeVisible (*resizeCorner);
+    resizeCorner->setAlwaysOnTop (true);
+
     const auto size = EditorLayout::windowSizeFor (EditorLayout::usableRatio (storedRatio));
     setSize (size.x, size.y);
 
@@ -782,6 +812,10 @@ void MorvaneAudioProcessorEditor::resized()
 
     if (aboutDialog != nullptr && aboutOverlay != nullptr)
         placeAboutBox();
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (getWidth() - ResizeCorner::size, getHeight() - ResizeCorner::size, ResizeCorner::size,
+                                 ResizeCorner::size);
 }
 
 void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)

@@ -79,6 +79,7 @@ public:
     AboutDialog* getAboutDialog() const noexcept { return editor.aboutDialog.get(); }
     DimmingOverlay* getAboutOverlay() const noexcept { return editor.aboutOverlay.get(); }
     juce::AlertWindow* getOpenPresetDialog() const noexcept { return editor.presetDialog.get(); }
+    juce::Component& getResizeCorner() const noexcept { return *editor.resizeCorner; }
     MeterComponent* getMeter() const noexcept { return editor.vuMeter.get(); }
 
     // Whether a knob (in the order of Controls) draws its film strip yet.

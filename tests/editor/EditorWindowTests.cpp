@@ -113,7 +113,7 @@ TEST_P (EditorLayoutAtWidth, everyChildKeepsItsDesignBoundsAndIsScaledByTheRatio
     EXPECT_DOUBLE_EQ (window().getSettings()->getDoubleValue ("sizeRatio"), (double) ratio);
 
     // Every child of the window is accounted for: the controls above, the status line, and the
-    // framework's resize corner.
+    // resize corner.
     EXPECT_EQ (editor->getNumChildComponents(), (int) std::size (expected) + 2);
 }
 
@@ -529,6 +529,56 @@ TEST_F (EditorWindowTest, bypassButtonFlipsPowerAsOneStepInsideAGesture)
     EXPECT_FALSE (on (ParameterIds::power));
     power->removeListener (&counter);
 }
+
+// Every point of BYPASS toggles it, at every width. In a small window the window's resize corner
+// overlaps the button's right end; there it gives way to the button, and from the rest of its
+// area it still resizes the window.
+class BypassAtWidth : public EditorWindowTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (BypassAtWidth, everyPointOfTheButtonTogglesIt)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    open();
+    const auto width = GetParam();
+    editor->setSize (width, EditorLayout::windowSizeFor ((double) width / 967.0).y);
+    putOnDesktop();
+    ASSERT_EQ (editor->getWidth(), width);
+
+    // 5 x 5 points over the whole button, from its first pixel to its last (a point takes the
+    // pixel it rounds to).
+    auto& bypass = controls().bypass;
+    juce::StringArray missed;
+
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 5; ++row)
+        {
+            const auto inButton = juce::Point<float> ((float) (bypass.getWidth() - 1) * (float) column / 4.0f,
+                                                      (float) (bypass.getHeight() - 1) * (float) row / 4.0f);
+            const auto point = editor->getLocalPoint (&bypass, inButton);
+            const auto before = on (ParameterIds::power);
+            mouse->click (point);
+
+            if (on (ParameterIds::power) == before)
+                missed.add (point.toString());
+        }
+
+    EXPECT_TRUE (missed.isEmpty()) << missed.size() << " of 25 clicks did not toggle BYPASS, at " << missed.joinIntoString ("; ");
+    EXPECT_EQ (editor->getWidth(), width) << "no click resized the window";
+
+    // The corner's outermost pixel still resizes the window: outwards, or inwards at the largest
+    // size.
+    const auto corner = juce::Point<float> ((float) width - 1.5f, (float) editor->getHeight() - 1.5f);
+    const auto step = width < EditorLayout::maximumWidth ? 60.0f : -60.0f;
+    mouse->press (corner);
+    mouse->dragTo (corner + juce::Point<float> (step / 2.0f, step / 2.0f));
+    mouse->dragTo (corner + juce::Point<float> (step, step));
+    mouse->release (corner + juce::Point<float> (step, step));
+    EXPECT_TRUE (step > 0 ? editor->getWidth() > width : editor->getWidth() < width) << editor->getWidth();
+}
+
+INSTANTIATE_TEST_SUITE_P (SmallestMiddleLargest, BypassAtWidth, ::testing::Values (241, 724, 1450));
 
 //==============================================================================
 TEST_F (EditorWindowTest, paintsTheTopBarAndTheBackgroundPicture)
@@ -1309,10 +1359,10 @@ TEST_P (EditorAtOffRatioSize, keepsTheControlsOnTheArtAndFillsTheRest)
     const auto [size, content, offset] = GetParam();
     open();
 
-    // The framework's resize corner sits in the window's corner, not the content's.
+    // The resize corner sits in the window's corner, not the content's.
     const auto resizeTo = [this] (juce::Point<int> newSize) {
         editor->setSize (newSize.x, newSize.y);
-        editor->resizableCorner->setVisible (false);
+        window().getResizeCorner().setVisible (false);
     };
 
     resizeTo (content);

@@ -176,7 +176,8 @@ void ModernPresetMenu::positionSubMenu (int row)
     if (! isRow (row) || subMenu == nullptr)
         return;
 
-    const auto rowOnScreen = localAreaToGlobal (juce::Rectangle<int> (0, headerHeight + row * rowHeight - scrollOffset, getWidth(), rowHeight));
+    const auto rowOnScreen = localAreaToGlobal (juce::Rectangle<float> (0.0f, (float) (headerHeight + row * rowHeight - scrollOffset),
+                                                                        (float) getWidth(), (float) rowHeight));
 
     if (! subMenu->isOnDesktop())
         subMenu->addToDesktop (juce::ComponentPeer::windowIsTemporary, nullptr);

@@ -111,7 +111,8 @@ void ModernPresetSelector::showMenu()
     }
 
     menu->setVisible (true);
-    menu->setTopLeftPosition (PopupScale::topLeftFor (getScreenBounds().getBottomLeft(), { 0, menuGapBelowField }, scale));
+    menu->setTopLeftPosition (PopupScale::topLeftFor (localPointToGlobal (juce::Point<float> (0.0f, (float) getHeight())),
+                                                      { 0, menuGapBelowField }, scale));
 
     menu->setAlwaysOnTop (true);
     menu->toFront (true);

@@ -15,9 +15,9 @@ float PopupScale::desktopScaleFor (float windowScale)
     return windowScale * juce::Desktop::getInstance().getGlobalScaleFactor();
 }
 
-juce::Point<int> PopupScale::topLeftFor (juce::Point<int> screenPoint, juce::Point<int> offset, float windowScale)
+juce::Point<int> PopupScale::topLeftFor (juce::Point<float> screenPoint, juce::Point<int> offset, float windowScale)
 {
     // Screen coordinates are in the desktop's scale; a popup's own are in its window's, which is
     // this much larger.
-    return (screenPoint.toFloat() / windowScale).roundToInt() + offset;
+    return (screenPoint / windowScale).roundToInt() + offset;
 }

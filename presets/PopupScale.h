@@ -18,6 +18,7 @@ float desktopScaleFor (float windowScale);
 
 // The top-left position (in a popup's own coordinates on the desktop) that puts a popup drawn at
 // a window's scale at a point of the screen, as the framework's screen coordinates give it,
-// moved by an offset in the popup's own pixels.
-juce::Point<int> topLeftFor (juce::Point<int> screenPoint, juce::Point<int> offset, float windowScale);
+// moved by an offset in the popup's own pixels. The point is taken unrounded: a window drawn at
+// a scale has its edges between screen pixels.
+juce::Point<int> topLeftFor (juce::Point<float> screenPoint, juce::Point<int> offset, float windowScale);
 } // namespace PopupScale

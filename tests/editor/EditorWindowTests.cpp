@@ -1284,9 +1284,10 @@ TEST_F (EditorWindowTest, thePresetMenusAreDrawnAtTheWindowsScale)
     ScalingHostWindow host (*editor);
     Mouse hostMouse (host);
     auto& field = controls().presetBrowser.getSelector();
-    const auto near = [] (juce::Point<int> seen, juce::Point<float> wanted)
+    // Within one of the menus' own pixels, which rounding their places to them may cost.
+    const auto near = [] (juce::Point<int> seen, juce::Point<float> wanted, float pixel)
     {
-        return std::abs ((float) seen.x - wanted.x) <= 1.0f && std::abs ((float) seen.y - wanted.y) <= 1.0f;
+        return std::abs ((float) seen.x - wanted.x) <= pixel && std::abs ((float) seen.y - wanted.y) <= pixel;
     };
 
     struct Case
@@ -1313,20 +1314,20 @@ TEST_F (EditorWindowTest, thePresetMenusAreDrawnAtTheWindowsScale)
 
         // In the desktop's pixels (the peers'): one of the window's pixels is this many.
         const auto scale = hostScale * desktopScale;
-        const auto toPeers = [desktopScale] (juce::Rectangle<int> onScreen) { return onScreen.toFloat() * desktopScale; };
+        const auto toPeers = [desktopScale] (juce::Rectangle<float> onScreen) { return onScreen * desktopScale; };
 
         const auto menuOnDesktop = menu.getPeer()->getBounds();
         EXPECT_EQ (menuOnDesktop.getWidth(), juce::roundToInt (270.0f * scale));
         EXPECT_EQ (menuOnDesktop.getHeight(), juce::roundToInt ((float) menu.getHeight() * scale));
-        const auto fieldOnDesktop = toPeers (field.getScreenBounds());
-        EXPECT_TRUE (near (menuOnDesktop.getPosition(), fieldOnDesktop.getBottomLeft().translated (0.0f, 5.0f * scale)))
+        const auto fieldOnDesktop = toPeers (field.localAreaToGlobal (field.getLocalBounds().toFloat()));
+        EXPECT_TRUE (near (menuOnDesktop.getPosition(), fieldOnDesktop.getBottomLeft().translated (0.0f, 5.0f * scale), scale))
             << menuOnDesktop.toString() << " below " << fieldOnDesktop.toString();
 
-        const auto row = toPeers (menu.localAreaToGlobal (menu.rowBounds (menu.expandedIndex)));
+        const auto row = toPeers (menu.localAreaToGlobal (menu.rowBounds (menu.expandedIndex).toFloat()));
         const auto subMenuOnDesktop = subMenu.getPeer()->getBounds();
         EXPECT_EQ (subMenuOnDesktop.getWidth(), juce::roundToInt (270.0f * scale));
         EXPECT_EQ (subMenuOnDesktop.getHeight(), juce::roundToInt ((float) subMenu.getHeight() * scale));
-        EXPECT_TRUE (near (subMenuOnDesktop.getPosition(), row.getTopRight().translated (5.0f * scale, -7.0f * scale)))
+        EXPECT_TRUE (near (subMenuOnDesktop.getPosition(), row.getTopRight().translated (5.0f * scale, -7.0f * scale), scale))
             << subMenuOnDesktop.toString() << " beside " << row.toString();
 
         field.closeMenu();

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -446,6 +447,58 @@ TEST_F (EditorInHost, saveAndDeleteDialogsRunToCompletion)
     XScreen::click (deleteKey.getCentre());
     ASSERT_TRUE (TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() == windowsBefore; }, 2000));
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return ! presetFile.exists(); }, 2000));
+}
+
+// The top-level windows that are on the screen now and were not before.
+std::vector<juce::Rectangle<int>> windowsOpenedSince (const std::vector<juce::Rectangle<int>>& before)
+{
+    std::vector<juce::Rectangle<int>> opened;
+
+    for (const auto& window : XScreen::visibleTopLevelWindows())
+        if (std::find (before.begin(), before.end(), window) == before.end())
+            opened.push_back (window);
+
+    std::sort (opened.begin(), opened.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    return opened;
+}
+
+// The preset menus are windows of their own, drawn at the display's scale like the plug-in's
+// window: 270 of the window's pixels wide (540 screen pixels on a display scaled by two), the
+// category menu 5 of them below the name field and the sub-menu 5 right of it.
+TEST_F (EditorInHost, presetMenusAreDrawnAtTheDisplayScale)
+{
+    openEditor();
+
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setScaleFactor (scale);
+        waitUntilStill();
+
+        const auto before = XScreen::visibleTopLevelWindows();
+        XScreen::click (onScreen (299.0f + 90.0f, 16.0f + 15.0f)); // the preset name field
+        ASSERT_TRUE (TestSupport::pumpUntil ([&] { return windowsOpenedSince (before).size() == 2; }, 2000));
+        TestSupport::pumpMessages (300);
+        const auto menus = windowsOpenedSince (before);
+        ASSERT_EQ (menus.size(), 2u);
+        save (XScreen::grab (menus[0].getUnion (menus[1]).getUnion (editor->getScreenBounds())),
+              "preset-menu-724-scale-" + juce::String (scale));
+
+        const auto& categories = menus[0];
+        const auto& presets = menus[1];
+        EXPECT_EQ (categories.getWidth(), juce::roundToInt (270.0f * scale));
+        EXPECT_EQ (presets.getWidth(), juce::roundToInt (270.0f * scale));
+        // Within a pixel of the window, which is this many screen pixels.
+        const auto ratio = (float) editor->getWidth() / (float) designWidth;
+        const auto window = editor->getScreenPosition().toFloat();
+        EXPECT_NEAR ((float) categories.getX(), window.x + 299.0f * ratio, scale);
+        EXPECT_NEAR ((float) categories.getY(), window.y + 46.0f * ratio + 5.0f * scale, scale);
+        EXPECT_NEAR ((float) presets.getX(), (float) categories.getRight() + 5.0f * scale, scale);
+
+        // A click on the dimmed window closes the menus.
+        XScreen::click (onScreen (60.0f, 150.0f));
+        EXPECT_TRUE (TestSupport::pumpUntil ([&] { return windowsOpenedSince (before).empty(); }, 2000));
+    }
 }
 
 TEST_F (EditorInHost, closesWithADialogOpen)

@@ -226,9 +226,8 @@ public:
 };
 
 // The window's resize corner, the framework's own, except where a control lies under it: in a
-// small window the corner overlaps the right end of BYPASS, and there the button takes the
-// click. A point is the pixel the pointer rounds to, so the control's area is widened by a pixel
-// and no point that the control takes is taken here.
+// small window the corner overlaps the right end of BYPASS, and there the button takes the click
+// and shows whole, with the corner drawn only around it.
 class MorvaneAudioProcessorEditor::ResizeCorner : public juce::ResizableCornerComponent
 {
 public:
@@ -241,11 +240,23 @@ public:
 
     bool hitTest (int x, int y) override
     {
-        const auto controlArea = getLocalArea (&control, control.getLocalBounds().toFloat()).expanded (1.0f);
-        return ! controlArea.contains ((float) x, (float) y) && juce::ResizableCornerComponent::hitTest (x, y);
+        return ! controlArea().contains ((float) x, (float) y) && juce::ResizableCornerComponent::hitTest (x, y);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.excludeClipRegion (controlArea().getSmallestIntegerContainer());
+        juce::ResizableCornerComponent::paint (g);
     }
 
 private:
+    // The control's area here. A point is the pixel the pointer rounds to, so the area is widened
+    // by a pixel and no point that the control takes is taken here.
+    juce::Rectangle<float> controlArea() const
+    {
+        return getLocalArea (&control, control.getLocalBounds().toFloat()).expanded (1.0f);
+    }
+
     juce::Component& control;
 };
 

@@ -531,8 +531,8 @@ TEST_F (EditorWindowTest, bypassButtonFlipsPowerAsOneStepInsideAGesture)
 }
 
 // Every point of BYPASS toggles it, at every width. In a small window the window's resize corner
-// overlaps the button's right end; there it gives way to the button, and from the rest of its
-// area it still resizes the window.
+// overlaps the button's right end; there it gives way to the button, which shows whole, and from
+// the rest of its area it still resizes the window.
 class BypassAtWidth : public EditorWindowTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -566,6 +566,21 @@ TEST_P (BypassAtWidth, everyPointOfTheButtonTogglesIt)
 
     EXPECT_TRUE (missed.isEmpty()) << missed.size() << " of 25 clicks did not toggle BYPASS, at " << missed.joinIntoString ("; ");
     EXPECT_EQ (editor->getWidth(), width) << "no click resized the window";
+
+    // The corner draws nothing over the button.
+    auto& resizeCorner = window().getResizeCorner();
+    const auto buttonArea = editor->getLocalArea (&bypass, bypass.getLocalBounds()).getIntersection (editor->getLocalBounds());
+    const auto withCorner = editor->createComponentSnapshot (buttonArea, true, 2.0f);
+    resizeCorner.setVisible (false);
+    const auto withoutCorner = editor->createComponentSnapshot (buttonArea, true, 2.0f);
+    resizeCorner.setVisible (true);
+    int differing = 0;
+
+    for (int y = 0; y < withCorner.getHeight(); ++y)
+        for (int x = 0; x < withCorner.getWidth(); ++x)
+            differing += withCorner.getPixelAt (x, y) != withoutCorner.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "pixels of BYPASS under the corner's lines";
 
     // The corner's outermost pixel still resizes the window: outwards, or inwards at the largest
     // size.

@@ -12,6 +12,7 @@
 #include "presets/ProcessorPresetManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -55,6 +56,37 @@ std::unique_ptr<juce::LookAndFeel> makeLook()
     return std::make_unique<Look>();
 }
 
+// A knob's value as its bubble shows it, before the knob's unit: one decimal, and no minus sign
+// on a value that shows as zero.
+juce::String bubbleText (double value)
+{
+    const auto shown = std::round (value * 10.0) / 10.0;
+    return juce::String (juce::exactlyEqual (shown, 0.0) ? 0.0 : shown, 1);
+}
+
+// Where the keys start in a preset dialog. The framework puts a dialog's buttons first in the
+// focus order, so the keys would start on the first one ("Save", "Delete"): typing would reach
+// no field and Return would confirm what the user never chose. A text field goes first instead
+// (fields lie above the buttons, and equal places go top to bottom, then left to right); in a
+// dialog without one, the button that cancels does. Tab still reaches every key.
+void startKeysWhereReturnIsHarmless (juce::AlertWindow& dialog)
+{
+    for (auto* child : dialog.getChildren())
+    {
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+        {
+            field->setExplicitFocusOrder (1);
+            return;
+        }
+    }
+
+    constexpr int cancelResult = 0;
+
+    for (int i = 0; i < dialog.getNumButtons(); ++i)
+        if (auto* button = dialog.getButton (i))
+            button->setExplicitFocusOrder (button->getCommandID() == cancelResult ? 1 : 2);
+}
+
 } // namespace
 
 //==============================================================================
@@ -78,8 +110,9 @@ const std::array<MorvaneAudioProcessorEditor::KnobDescription, 7>& MorvaneAudioP
     namespace HelpTexts = StatusLine::HelpTexts;
 
     // The double-click values: bias goes to the top of its 0 to 0.5 range (a value outside the
-    // range would be ignored), comp and crosstalk to their maximum, the high-pass filter fully
-    // open, the rest to their defaults.
+    // range would be ignored), comp and crosstalk to their maximum, the high-pass filter to its
+    // off position at the bottom of its range (at the top it would take away everything below
+    // 20 kHz), the rest to their defaults.
     static const std::array<KnobDescription, 7> knobs { {
         { ParameterIds::bias, HelpTexts::bias, Bounds::bias, 160, 15, "", 0.5,
           { BinaryData::Bias_x129_png, BinaryData::Bias_x129_pngSize }, makeLook<CustomLookAndFeel> },
@@ -89,7 +122,7 @@ const std::array<MorvaneAudioProcessorEditor::KnobDescription, 7>& MorvaneAudioP
           { BinaryData::Crosswalk_x129_png, BinaryData::Crosswalk_x129_pngSize }, makeLook<CustomLookAndFeel2b> },
         { ParameterIds::lowPass, HelpTexts::lowPass, Bounds::lowPass, 100, 100, " Hz", 20000.0,
           { BinaryData::LowPass_x129_png, BinaryData::LowPass_x129_pngSize }, makeLook<CustomLookAndFeel2c> },
-        { ParameterIds::highPass, HelpTexts::highPass, Bounds::highPass, 100, 100, " Hz", 20000.0,
+        { ParameterIds::highPass, HelpTexts::highPass, Bounds::highPass, 100, 100, " Hz", ParameterIds::lowestFilterHz,
           { BinaryData::HighPass_x129_png, BinaryData::HighPass_x129_pngSize }, makeLook<CustomLookAndFeel2d> },
         { ParameterIds::inputGain, HelpTexts::inputGain, Bounds::inputGain, 100, 100, " dB", 0.0,
           { BinaryData::Input_129_png, BinaryData::Input_129_pngSize }, makeLook<CustomLookAndFeel3a> },
@@ -190,6 +223,41 @@ public:
         else
             bounds.setHeight (settled.y);
     }
+};
+
+// The window's resize corner, the framework's own, except where a control lies under it: in a
+// small window the corner overlaps the right end of BYPASS, and there the button takes the click
+// and shows whole, with the corner drawn only around it.
+class MorvaneAudioProcessorEditor::ResizeCorner : public juce::ResizableCornerComponent
+{
+public:
+    ResizeCorner (juce::Component& windowToResize, juce::ComponentBoundsConstrainer* sizeLimits, juce::Component& controlToGiveWayTo)
+        : juce::ResizableCornerComponent (&windowToResize, sizeLimits), control (controlToGiveWayTo)
+    {
+    }
+
+    static constexpr int size = 18;
+
+    bool hitTest (int x, int y) override
+    {
+        return ! controlArea().contains ((float) x, (float) y) && juce::ResizableCornerComponent::hitTest (x, y);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.excludeClipRegion (controlArea().getSmallestIntegerContainer());
+        juce::ResizableCornerComponent::paint (g);
+    }
+
+private:
+    // The control's area here. A point is the pixel the pointer rounds to, so the area is widened
+    // by a pixel and no point that the control takes is taken here.
+    juce::Rectangle<float> controlArea() const
+    {
+        return getLocalArea (&control, control.getLocalBounds().toFloat()).expanded (1.0f);
+    }
+
+    juce::Component& control;
 };
 
 //==============================================================================
@@ -329,10 +397,14 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     for (size_t i = 0; i < std::size (types); ++i)
         buttonAttachments.push_back (std::make_unique<ButtonAttachment> (parameters, ParameterIds::types[i], *types[i]));
 
-    // A slider attachment makes the parameter's default the double-click value; the knobs keep
-    // their own.
+    // A slider attachment makes the parameter's default the double-click value and the
+    // parameter's text (two decimals, as hosts show it) the knob's; the knobs keep their own
+    // double-click values, and their value bubbles show one decimal.
     for (size_t i = 0; i < knobs.size(); ++i)
+    {
         knobs[i].slider.setDoubleClickReturnValue (true, knobDescriptions()[i].doubleClickValue, juce::ModifierKeys::altModifier);
+        knobs[i].slider.textFromValueFunction = bubbleText;
+    }
 
     appProperties.setStorageParameters (EditorSettings::storageOptions());
 
@@ -345,7 +417,13 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     const auto storedRatio = settings != nullptr ? settings->getDoubleValue (EditorSettings::sizeRatioKey, EditorLayout::defaultRatio)
                                                  : EditorLayout::defaultRatio;
 
-    setResizable (true, true);
+    // The host may resize the window, and so may the window's own resize corner, which gives
+    // way to BYPASS where the two overlap.
+    setResizable (true, false);
+    resizeCorner = std::make_unique<ResizeCorner> (*this, sizeConstrainer.get(), bypassButton);
+    addAndMakeVisible (*resizeCorner);
+    resizeCorner->setAlwaysOnTop (true);
+
     const auto size = EditorLayout::windowSizeFor (EditorLayout::usableRatio (storedRatio));
     setSize (size.x, size.y);
 
@@ -621,6 +699,9 @@ void MorvaneAudioProcessorEditor::showSaveDialog()
     dialog->addButton ("Save", 1);
     dialog->addButton ("Cancel", 0);
 
+    // Return in the name field saves under what was typed; the buttons keep no keys of their own.
+    dialog->getTextEditor ("name")->onReturnKey = [shown = dialog.get()] { shown->exitModalState (1); };
+
     openPresetDialog (std::move (dialog), [this] (juce::AlertWindow& answered, int result) {
         // The name becomes a file name: surrounding blanks go, and a name that could leave the
         // preset folder or name a device counts as Cancel.
@@ -661,6 +742,7 @@ void MorvaneAudioProcessorEditor::openPresetDialog (std::unique_ptr<juce::AlertW
 
     presetDialog = std::move (dialog);
     presetDialog->setLookAndFeel (&alertLookAndFeel);
+    startKeysWhereReturnIsHarmless (*presetDialog);
 
     presetDialog->enterModalState (true, juce::ModalCallbackFunction::create (
                                              [safeThis = SafePointer (this), shown = SafePointer<juce::AlertWindow> (presetDialog.get()),
@@ -741,6 +823,10 @@ void MorvaneAudioProcessorEditor::resized()
 
     if (aboutDialog != nullptr && aboutOverlay != nullptr)
         placeAboutBox();
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (getWidth() - ResizeCorner::size, getHeight() - ResizeCorner::size, ResizeCorner::size,
+                                 ResizeCorner::size);
 }
 
 void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)

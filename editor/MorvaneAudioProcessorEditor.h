@@ -48,6 +48,7 @@ private:
 
     class TooltipMouseListener;
     class SizeConstrainer;
+    class ResizeCorner;
     struct KnobDescription;
 
     struct Knob
@@ -182,6 +183,8 @@ private:
 
     std::atomic<float>* powerValue = nullptr;
     std::unique_ptr<SizeConstrainer> sizeConstrainer;
+    // The window's own resize corner (a ResizeCorner), on top of every control.
+    std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
     // Last, so it goes first: no gesture of the closing window is recorded.
     std::unique_ptr<UndoRecorder> undoRecorder;
 

@@ -165,18 +165,25 @@ void ModernPresetMenu::showSubMenu (int row)
     });
 }
 
+void ModernPresetMenu::setWindowScale (float scale)
+{
+    windowScale = scale;
+    subMenu->setWindowScale (scale);
+}
+
 void ModernPresetMenu::positionSubMenu (int row)
 {
     if (! isRow (row) || subMenu == nullptr)
         return;
 
-    const auto rowOnScreen = localAreaToGlobal (juce::Rectangle<int> (0, headerHeight + row * rowHeight - scrollOffset, getWidth(), rowHeight));
+    const auto rowOnScreen = localAreaToGlobal (juce::Rectangle<float> (0.0f, (float) (headerHeight + row * rowHeight - scrollOffset),
+                                                                        (float) getWidth(), (float) rowHeight));
 
     if (! subMenu->isOnDesktop())
         subMenu->addToDesktop (juce::ComponentPeer::windowIsTemporary, nullptr);
 
     subMenu->setVisible (true);
-    subMenu->setTopLeftPosition (rowOnScreen.getRight() + subMenuGap, rowOnScreen.getY() - listMargin);
+    subMenu->setTopLeftPosition (PopupScale::topLeftFor (rowOnScreen.getTopRight(), { subMenuGap, -listMargin }, windowScale));
     subMenu->toFront (false);
     subMenu->setAlwaysOnTop (true);
     repaint();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PopupScale.h"
 #include "presets/PresetBrowserModel.h"
 #include "presets/PresetSubMenu.h"
 
@@ -54,6 +55,12 @@ public:
     int getSelectedIndex() const { return selectedIndex; }
     bool isScrollBarVisible() const { return scrollBar.isVisible(); }
 
+    // Drawn, with the sub-menu, at the scale of the plug-in window it opens over (PopupScale);
+    // the owner sets it while both are off the desktop.
+    void setWindowScale (float scale);
+    float getWindowScale() const { return windowScale; }
+    float getDesktopScaleFactor() const override { return PopupScale::desktopScaleFor (windowScale); }
+
     std::function<void()> onCloseRequested;
     std::unique_ptr<PresetSubMenu> subMenu;
     std::vector<Category> categories;
@@ -90,6 +97,7 @@ private:
     bool ignoreNextMouseMove = false;
     juce::ScrollBar scrollBar { true };
     int scrollOffset = 0;
+    float windowScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernPresetMenu)
 };

@@ -1,5 +1,7 @@
 #include "presets/ModernPresetSelector.h"
 
+#include "presets/PopupScale.h"
+
 namespace
 {
 constexpr int autoCloseMilliseconds = 50;
@@ -59,6 +61,13 @@ bool ModernPresetSelector::isMenuOpen() const
 
 void ModernPresetSelector::showMenu()
 {
+    // The menus are drawn at the scale of the window they open over. A host may change it while
+    // they are open; they then open afresh at the new one.
+    const auto scale = PopupScale::of (overlayParent != nullptr ? *overlayParent : *getTopLevelComponent());
+
+    if (menu != nullptr && menu->isOnDesktop() && ! juce::exactlyEqual (menu->getWindowScale(), scale))
+        closeMenu();
+
     if (overlayParent != nullptr)
     {
         retireOverlay();
@@ -96,11 +105,14 @@ void ModernPresetSelector::showMenu()
     menu->autoExpandCurrentCategory();
 
     if (! menu->isOnDesktop())
+    {
+        menu->setWindowScale (scale);
         menu->addToDesktop (juce::ComponentPeer::windowIsTemporary, nullptr);
+    }
 
     menu->setVisible (true);
-    const auto field = getScreenBounds();
-    menu->setTopLeftPosition (field.getX(), field.getBottom() + menuGapBelowField);
+    menu->setTopLeftPosition (PopupScale::topLeftFor (localPointToGlobal (juce::Point<float> (0.0f, (float) getHeight())),
+                                                      { 0, menuGapBelowField }, scale));
 
     menu->setAlwaysOnTop (true);
     menu->toFront (true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PopupScale.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -49,6 +51,12 @@ public:
     int getScrollOffset() const { return scrollOffset; }
     bool isScrollBarVisible() const { return scrollBar.isVisible(); }
 
+    // Drawn at the scale of the plug-in window it opens over (PopupScale); the owner sets it
+    // while the sub-menu is off the desktop.
+    void setWindowScale (float scale) { windowScale = scale; }
+    float getWindowScale() const { return windowScale; }
+    float getDesktopScaleFactor() const override { return PopupScale::desktopScaleFor (windowScale); }
+
     std::function<void (int)> onItemSelected;
     std::function<void()> onBackRequested;
     std::function<void()> onCloseRequested;
@@ -78,6 +86,7 @@ private:
     juce::ScrollBar scrollBar { true };
     int scrollOffset = 0;
     int contentHeight = 0;
+    float windowScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSubMenu)
 };

@@ -79,6 +79,7 @@ public:
     AboutDialog* getAboutDialog() const noexcept { return editor.aboutDialog.get(); }
     DimmingOverlay* getAboutOverlay() const noexcept { return editor.aboutOverlay.get(); }
     juce::AlertWindow* getOpenPresetDialog() const noexcept { return editor.presetDialog.get(); }
+    juce::Component& getResizeCorner() const noexcept { return *editor.resizeCorner; }
     MeterComponent* getMeter() const noexcept { return editor.vuMeter.get(); }
 
     // Whether a knob (in the order of Controls) draws its film strip yet.
@@ -209,6 +210,14 @@ public:
         release (position);
     }
 
+    // A click with keys held (alt for a knob's reset), as the framework's own key state then says.
+    void click (juce::Point<float> position, juce::ModifierKeys keys)
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withFlags (keys.getRawFlags());
+        click (position);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutFlags (keys.getRawFlags());
+    }
+
     // One notch of a mouse wheel, up for a positive step.
     void wheel (juce::Point<float> position, float deltaY)
     {
@@ -216,7 +225,7 @@ public:
         time += 20;
         juce::MouseWheelDetails details {};
         details.deltaY = deltaY;
-        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, time, details);
+        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, inPeer (position), time, details);
     }
 
     // The centre of a child, in the window's pixels (transforms included).
@@ -226,15 +235,58 @@ public:
     }
 
 private:
+    // A position in the window's own pixels, where its peer has it: the same unless the window is
+    // drawn at another scale (a host's content scale, the desktop's).
+    juce::Point<float> inPeer (juce::Point<float> position) const
+    {
+        const auto onScreen = window.localPointToGlobal (position) * juce::Desktop::getInstance().getGlobalScaleFactor();
+        return window.getPeer()->globalToLocal (onScreen);
+    }
+
     void send (juce::Point<float> position, juce::ModifierKeys modifiers)
     {
         time += 20;
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer (position), modifiers,
                                             juce::MouseInputSource::defaultPressure,
                                             juce::MouseInputSource::defaultOrientation, time);
     }
 
     juce::Component& window;
     juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+// Keys as the windowing system delivers them to a window on the desktop: through its peer, to
+// the component in it that has the keyboard focus (or to the window itself).
+class Keyboard
+{
+public:
+    explicit Keyboard (juce::Component& windowOnDesktop) : window (windowOnDesktop) {}
+
+    void press (const juce::KeyPress& key)
+    {
+        auto* peer = window.getPeer();
+        jassert (peer != nullptr);
+        peer->handleKeyUpOrDown (true);
+        peer->handleKeyPress (key);
+
+        if (juce::ComponentPeer::isValidPeer (peer))
+            peer->handleKeyUpOrDown (false);
+    }
+
+    void press (int keyCode, juce::ModifierKeys modifiers = {}) { press (juce::KeyPress (keyCode, modifiers, 0)); }
+
+    void type (const juce::String& text)
+    {
+        for (auto character : text)
+            press (juce::KeyPress ((int) character, {}, character));
+    }
+
+    void returnKey() { press (juce::KeyPress::returnKey); }
+    void escape() { press (juce::KeyPress::escapeKey); }
+    void tab() { press (juce::KeyPress::tabKey); }
+    void shiftTab() { press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier); }
+
+private:
+    juce::Component& window;
 };
 } // namespace EditorTesting

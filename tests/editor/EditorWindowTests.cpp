@@ -113,7 +113,7 @@ TEST_P (EditorLayoutAtWidth, everyChildKeepsItsDesignBoundsAndIsScaledByTheRatio
     EXPECT_DOUBLE_EQ (window().getSettings()->getDoubleValue ("sizeRatio"), (double) ratio);
 
     // Every child of the window is accounted for: the controls above, the status line, and the
-    // framework's resize corner.
+    // resize corner.
     EXPECT_EQ (editor->getNumChildComponents(), (int) std::size (expected) + 2);
 }
 
@@ -224,7 +224,7 @@ TEST_F (EditorWindowTest, doubleClickValuesLieInsideTheirRanges)
     open();
     auto c = controls();
     const std::pair<juce::Slider*, double> cases[] = {
-        { &c.highPass, 20000.0 }, { &c.bias, 0.5 },       { &c.comp, 1.0 },      { &c.crosstalk, 1.0 },
+        { &c.highPass, 20.0 },    { &c.bias, 0.5 },       { &c.comp, 1.0 },      { &c.crosstalk, 1.0 },
         { &c.lowPass, 20000.0 },  { &c.inputGain, 0.0 }, { &c.outputGain, 0.0 },
     };
 
@@ -234,6 +234,86 @@ TEST_F (EditorWindowTest, doubleClickValuesLieInsideTheirRanges)
         EXPECT_DOUBLE_EQ (slider->getDoubleClickReturnValue(), value) << slider->getName();
         EXPECT_GE (value, slider->getMinimum()) << slider->getName();
         EXPECT_LE (value, slider->getMaximum()) << slider->getName();
+    }
+}
+
+// A double-click or an alt-click on a knob resets it. The high-pass filter's reset is its off
+// position, 20 Hz: at the top of its range it would take away everything a track plays below
+// 20 kHz.
+TEST_F (EditorWindowTest, aDoubleClickOrAnAltClickResetsAKnob)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    open();
+    putOnDesktop();
+    auto c = controls();
+
+    struct Case
+    {
+        juce::Slider* knob;
+        const char* id;
+        float elsewhere, reset;
+    };
+
+    const Case cases[] = {
+        { &c.highPass, ParameterIds::highPass, 440.0f, 20.0f },  { &c.bias, ParameterIds::bias, 0.2f, 0.5f },
+        { &c.comp, ParameterIds::comp, 5.0f, 1.0f },             { &c.crosstalk, ParameterIds::crosstalk, 0.5f, 1.0f },
+        { &c.lowPass, ParameterIds::lowPass, 1000.0f, 20000.0f }, { &c.inputGain, ParameterIds::inputGain, 6.0f, 0.0f },
+        { &c.outputGain, ParameterIds::outputGain, -6.0f, 0.0f },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.id);
+        const auto centre = mouse->centreOf (*k.knob);
+
+        setParameter (processor, k.id, k.elsewhere);
+        mouse->click (centre);
+        mouse->click (centre);
+        EXPECT_FLOAT_EQ (parameterValue (processor, k.id), k.reset) << "double-click";
+
+        setParameter (processor, k.id, k.elsewhere);
+        TestSupport::pumpMessages (500); // longer than a double-click takes
+        mouse->click (centre, juce::ModifierKeys::altModifier);
+        EXPECT_FLOAT_EQ (parameterValue (processor, k.id), k.reset) << "alt-click";
+    }
+}
+
+// A knob's value bubble shows one decimal and the knob's unit. Hosts show the parameter's own
+// text, which keeps its two decimals.
+TEST_F (EditorWindowTest, theValueBubbleShowsOneDecimal)
+{
+    open();
+    auto c = controls();
+
+    struct Case
+    {
+        juce::Slider* knob;
+        const char* id;
+        float value;
+        const char* bubble;
+        const char* hostText;
+    };
+
+    const Case cases[] = {
+        { &c.highPass, ParameterIds::highPass, 10738.3f, "10738.3 Hz", "10738.30" },
+        { &c.bias, ParameterIds::bias, 0.11f, "0.1", "0.11" },
+        { &c.comp, ParameterIds::comp, 3.27f, "3.3", "3.27" },
+        { &c.crosstalk, ParameterIds::crosstalk, 0.72f, "0.7", "0.72" },
+        { &c.lowPass, ParameterIds::lowPass, 1234.56f, "1234.6 Hz", "1234.56" },
+        { &c.inputGain, ParameterIds::inputGain, -3.27f, "-3.3 dB", "-3.27" },
+        { &c.outputGain, ParameterIds::outputGain, 12.04f, "12.0 dB", "12.04" },
+        { &c.outputGain, ParameterIds::outputGain, -0.04f, "0.0 dB", "-0.04" },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.id);
+        setParameter (processor, k.id, k.value);
+        // What the bubble shows while the knob is dragged.
+        EXPECT_EQ (k.knob->getTextFromValue (k.knob->getValue()), juce::String (k.bubble));
+
+        const auto* parameter = processor.getValueTreeState().getParameter (k.id);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String (k.hostText));
     }
 }
 
@@ -449,6 +529,71 @@ TEST_F (EditorWindowTest, bypassButtonFlipsPowerAsOneStepInsideAGesture)
     EXPECT_FALSE (on (ParameterIds::power));
     power->removeListener (&counter);
 }
+
+// Every point of BYPASS toggles it, at every width. In a small window the window's resize corner
+// overlaps the button's right end; there it gives way to the button, which shows whole, and from
+// the rest of its area it still resizes the window.
+class BypassAtWidth : public EditorWindowTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (BypassAtWidth, everyPointOfTheButtonTogglesIt)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    open();
+    const auto width = GetParam();
+    editor->setSize (width, EditorLayout::windowSizeFor ((double) width / 967.0).y);
+    putOnDesktop();
+    ASSERT_EQ (editor->getWidth(), width);
+
+    // 5 x 5 points over the whole button, from its first pixel to its last (a point takes the
+    // pixel it rounds to).
+    auto& bypass = controls().bypass;
+    juce::StringArray missed;
+
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 5; ++row)
+        {
+            const auto inButton = juce::Point<float> ((float) (bypass.getWidth() - 1) * (float) column / 4.0f,
+                                                      (float) (bypass.getHeight() - 1) * (float) row / 4.0f);
+            const auto point = editor->getLocalPoint (&bypass, inButton);
+            const auto before = on (ParameterIds::power);
+            mouse->click (point);
+
+            if (on (ParameterIds::power) == before)
+                missed.add (point.toString());
+        }
+
+    EXPECT_TRUE (missed.isEmpty()) << missed.size() << " of 25 clicks did not toggle BYPASS, at " << missed.joinIntoString ("; ");
+    EXPECT_EQ (editor->getWidth(), width) << "no click resized the window";
+
+    // The corner draws nothing over the button.
+    auto& resizeCorner = window().getResizeCorner();
+    const auto buttonArea = editor->getLocalArea (&bypass, bypass.getLocalBounds()).getIntersection (editor->getLocalBounds());
+    const auto withCorner = editor->createComponentSnapshot (buttonArea, true, 2.0f);
+    resizeCorner.setVisible (false);
+    const auto withoutCorner = editor->createComponentSnapshot (buttonArea, true, 2.0f);
+    resizeCorner.setVisible (true);
+    int differing = 0;
+
+    for (int y = 0; y < withCorner.getHeight(); ++y)
+        for (int x = 0; x < withCorner.getWidth(); ++x)
+            differing += withCorner.getPixelAt (x, y) != withoutCorner.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "pixels of BYPASS under the corner's lines";
+
+    // The corner's outermost pixel still resizes the window: outwards, or inwards at the largest
+    // size.
+    const auto corner = juce::Point<float> ((float) width - 1.5f, (float) editor->getHeight() - 1.5f);
+    const auto step = width < EditorLayout::maximumWidth ? 60.0f : -60.0f;
+    mouse->press (corner);
+    mouse->dragTo (corner + juce::Point<float> (step / 2.0f, step / 2.0f));
+    mouse->dragTo (corner + juce::Point<float> (step, step));
+    mouse->release (corner + juce::Point<float> (step, step));
+    EXPECT_TRUE (step > 0 ? editor->getWidth() > width : editor->getWidth() < width) << editor->getWidth();
+}
+
+INSTANTIATE_TEST_SUITE_P (SmallestMiddleLargest, BypassAtWidth, ::testing::Values (241, 724, 1450));
 
 //==============================================================================
 TEST_F (EditorWindowTest, paintsTheTopBarAndTheBackgroundPicture)
@@ -1108,6 +1253,104 @@ TEST_F (EditorWindowTest, theFaceOwesNothingToWhatItsMemoryHeldBefore)
 }
 
 //==============================================================================
+// A host's window with the plug-in's window in it, scaled by the host's content scale as the
+// VST3 client scales it: the editor gets the scale as its transform, and the host's window takes
+// the size of the scaled editor.
+class ScalingHostWindow : public juce::Component
+{
+public:
+    explicit ScalingHostWindow (juce::AudioProcessorEditor& editorToHold) : editor (editorToHold)
+    {
+        addAndMakeVisible (editor);
+        setContentScale (1.0f);
+        setTopLeftPosition (0, 0);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~ScalingHostWindow() override { removeChildComponent (&editor); }
+
+    void setContentScale (float scale)
+    {
+        editor.setScaleFactor (scale);
+        editor.setTopLeftPosition (0, 0);
+        setSize (editor.getBoundsInParent().getWidth(), editor.getBoundsInParent().getHeight());
+    }
+
+private:
+    juce::AudioProcessorEditor& editor;
+};
+
+// A host that draws the window at a larger scale gets the preset menus at that scale too: each
+// 270 of the window's pixels wide, the category menu 5 below the field, the sub-menu 5 right of
+// its row. The desktop's own scale multiplies in, as it does for the window. Places are compared
+// in the desktop's pixels, to within the pixel that rounding to the menus' own pixels may cost.
+TEST_F (EditorWindowTest, thePresetMenusAreDrawnAtTheWindowsScale)
+{
+    TAVORINE_REQUIRE_DISPLAY()
+    processor.getValueTreeState().state.setProperty ("Current_Selected_Preset", "Default", nullptr);
+    open();
+
+    struct DesktopScaleRestorer
+    {
+        ~DesktopScaleRestorer() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+    } restorer;
+
+    ScalingHostWindow host (*editor);
+    Mouse hostMouse (host);
+    auto& field = controls().presetBrowser.getSelector();
+    // Within one of the menus' own pixels, which rounding their places to them may cost.
+    const auto near = [] (juce::Point<int> seen, juce::Point<float> wanted, float pixel)
+    {
+        return std::abs ((float) seen.x - wanted.x) <= pixel && std::abs ((float) seen.y - wanted.y) <= pixel;
+    };
+
+    struct Case
+    {
+        float host, desktop;
+    };
+
+    for (const auto [hostScale, desktopScale] : { Case { 1.0f, 1.0f }, Case { 1.5f, 1.0f }, Case { 2.0f, 1.0f },
+                                                  Case { 1.0f, 1.0f }, Case { 1.5f, 1.25f } })
+    {
+        SCOPED_TRACE ("host scale " + juce::String (hostScale) + ", desktop scale " + juce::String (desktopScale));
+        juce::Desktop::getInstance().setGlobalScaleFactor (desktopScale);
+        host.setContentScale (hostScale);
+        TestSupport::pumpMessages (100);
+        ASSERT_EQ (host.getPeer()->getBounds().getWidth(), juce::roundToInt ((float) editor->getWidth() * hostScale * desktopScale));
+
+        hostMouse.click (hostMouse.centreOf (field));
+        ASSERT_TRUE (field.isMenuOpen());
+        auto& menu = *field.menu;
+        auto& subMenu = *menu.subMenu;
+        ASSERT_TRUE (TestSupport::pumpUntil ([&] { return subMenu.isVisible(); }, 2000)) << "the current preset's category opens";
+        ASSERT_NE (menu.getPeer(), nullptr);
+        ASSERT_NE (subMenu.getPeer(), nullptr);
+
+        // In the desktop's pixels (the peers'): one of the window's pixels is this many.
+        const auto scale = hostScale * desktopScale;
+        const auto toPeers = [desktopScale] (juce::Rectangle<float> onScreen) { return onScreen * desktopScale; };
+
+        const auto menuOnDesktop = menu.getPeer()->getBounds();
+        EXPECT_EQ (menuOnDesktop.getWidth(), juce::roundToInt (270.0f * scale));
+        EXPECT_EQ (menuOnDesktop.getHeight(), juce::roundToInt ((float) menu.getHeight() * scale));
+        const auto fieldOnDesktop = toPeers (field.localAreaToGlobal (field.getLocalBounds().toFloat()));
+        EXPECT_TRUE (near (menuOnDesktop.getPosition(), fieldOnDesktop.getBottomLeft().translated (0.0f, 5.0f * scale), scale))
+            << menuOnDesktop.toString() << " below " << fieldOnDesktop.toString();
+
+        const auto row = toPeers (menu.localAreaToGlobal (menu.rowBounds (menu.expandedIndex).toFloat()));
+        const auto subMenuOnDesktop = subMenu.getPeer()->getBounds();
+        EXPECT_EQ (subMenuOnDesktop.getWidth(), juce::roundToInt (270.0f * scale));
+        EXPECT_EQ (subMenuOnDesktop.getHeight(), juce::roundToInt ((float) subMenu.getHeight() * scale));
+        EXPECT_TRUE (near (subMenuOnDesktop.getPosition(), row.getTopRight().translated (5.0f * scale, -7.0f * scale), scale))
+            << subMenuOnDesktop.toString() << " beside " << row.toString();
+
+        field.closeMenu();
+        TestSupport::pumpMessages (20);
+    }
+}
+
+//==============================================================================
 // A host may give the window any size. The design space is then scaled by the one ratio that
 // fits both ways (within the size limits) and centred; the rest is the background colour. So the
 // window's content is the window of that ratio, and the controls stay on their art.
@@ -1132,10 +1375,10 @@ TEST_P (EditorAtOffRatioSize, keepsTheControlsOnTheArtAndFillsTheRest)
     const auto [size, content, offset] = GetParam();
     open();
 
-    // The framework's resize corner sits in the window's corner, not the content's.
+    // The resize corner sits in the window's corner, not the content's.
     const auto resizeTo = [this] (juce::Point<int> newSize) {
         editor->setSize (newSize.x, newSize.y);
-        editor->resizableCorner->setVisible (false);
+        window().getResizeCorner().setVisible (false);
     };
 
     resizeTo (content);

@@ -1,6 +1,9 @@
 #include "EditorTestSupport.h"
 #include "presets/ProcessorPresetManager.h"
 
+#include <string>
+#include <typeinfo>
+
 namespace
 {
 using namespace EditorTesting;
@@ -145,6 +148,190 @@ TEST_F (PresetDialogTest, deleteRemovesTheCurrentPreset)
     window().showDeleteDialog();
     answer ("Delete");
     EXPECT_FALSE (file.exists());
+}
+
+//==============================================================================
+// The dialogs as a user answers them with the keyboard alone.
+class PresetDialogKeys : public PresetDialogTest
+{
+protected:
+    // Opens a dialog with its button in the toolbar and waits until the keyboard has settled in
+    // it (the dialog's own window takes the focus a moment after it shows).
+    juce::AlertWindow* openWith (juce::Button& toolbarButton)
+    {
+        toolbarButton.triggerClick();
+        EXPECT_TRUE (TestSupport::pumpUntil ([this] { return window().getOpenPresetDialog() != nullptr; }, 1000));
+        auto* dialog = window().getOpenPresetDialog();
+
+        if (dialog != nullptr)
+        {
+            EXPECT_TRUE (TestSupport::pumpUntil ([dialog] { return dialog->hasKeyboardFocus (true); }, 2000))
+                << "the dialog's window has the keys";
+        }
+
+        return dialog;
+    }
+
+    // What has the keyboard focus, as a test failure names it.
+    static std::string focused()
+    {
+        auto* component = juce::Component::getCurrentlyFocusedComponent();
+
+        if (component == nullptr)
+            return "nothing";
+
+        if (auto* button = dynamic_cast<juce::Button*> (component))
+            return ("the button \"" + button->getButtonText() + "\"").toStdString();
+
+        if (auto* field = dynamic_cast<juce::TextEditor*> (component))
+            return ("the field \"" + field->getName() + "\"").toStdString();
+
+        return std::string ("a ") + typeid (*component).name();
+    }
+
+    bool closes()
+    {
+        const auto closed = TestSupport::pumpUntil ([this] { return window().getOpenPresetDialog() == nullptr; }, 1000);
+        TestSupport::pumpMessages (50);
+        return closed;
+    }
+
+    juce::File userPreset (const juce::String& name)
+    {
+        return manager()->presetFolder.getChildFile ("User").getChildFile (name + ".qvp");
+    }
+
+    // A file's bytes, or nothing for a file that is not there.
+    static juce::String contentsOf (const juce::File& file)
+    {
+        return file.existsAsFile() ? file.loadFileAsString() : juce::String ("(none)");
+    }
+};
+
+// Typing goes to the name field, whose whole text is selected as the dialog opens, and Return
+// there saves under what was typed: the preset of the current name stays as it was.
+TEST_F (PresetDialogKeys, typingGoesToTheNameFieldAndReturnSavesUnderIt)
+{
+    if (manager() == nullptr)
+        GTEST_SKIP() << "the processor has no preset manager in this build";
+
+    setCurrentPresetName ("Default");
+    userPreset ("abc").deleteFile();
+    const auto currentBefore = contentsOf (userPreset ("Default"));
+
+    auto* dialog = openWith (window().controls().save);
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    EXPECT_TRUE (field->hasKeyboardFocus (false)) << "the keys start on " << focused();
+    EXPECT_EQ (field->getHighlightedText(), "Default");
+
+    Keyboard keys (*dialog);
+    keys.type ("abc");
+    EXPECT_EQ (field->getText(), "abc");
+    keys.returnKey();
+
+    EXPECT_TRUE (closes());
+    EXPECT_TRUE (userPreset ("abc").existsAsFile());
+    EXPECT_EQ (contentsOf (userPreset ("Default")), currentBefore) << "the current preset's file is left alone";
+}
+
+// Escape cancels from the field and from either button; Return on "Cancel" cancels too. Tab and
+// Shift-Tab walk field, "Save", "Cancel" and back.
+TEST_F (PresetDialogKeys, theSaveDialogsKeysWalkItsFieldAndButtonsAndCancel)
+{
+    if (manager() == nullptr)
+        GTEST_SKIP() << "the processor has no preset manager in this build";
+
+    const auto typed = juce::String ("Never Saved");
+    userPreset (typed).deleteFile();
+
+    struct Case
+    {
+        const char* name;
+        int tabs;             // Tab presses after typing
+        const char* landsOn;  // where the keys are then
+        bool escape;          // Escape, otherwise Return
+    };
+
+    const Case cases[] = {
+        { "Escape in the field", 0, "the field \"name\"", true },
+        { "Escape on Save", 1, "the button \"Save\"", true },
+        { "Escape on Cancel", 2, "the button \"Cancel\"", true },
+        { "Return on Cancel", 2, "the button \"Cancel\"", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto* dialog = openWith (window().controls().save);
+        ASSERT_NE (dialog, nullptr);
+        Keyboard keys (*dialog);
+        keys.type (typed);
+
+        for (int i = 0; i < c.tabs; ++i)
+            keys.tab();
+
+        EXPECT_EQ (focused(), c.landsOn);
+        c.escape ? keys.escape() : keys.returnKey();
+        EXPECT_TRUE (closes());
+        EXPECT_FALSE (userPreset (typed).exists());
+    }
+
+    auto* dialog = openWith (window().controls().save);
+    ASSERT_NE (dialog, nullptr);
+    Keyboard keys (*dialog);
+    keys.tab();
+    keys.tab();
+    keys.tab();
+    EXPECT_EQ (focused(), "the field \"name\"") << "Tab goes round";
+    keys.shiftTab();
+    EXPECT_EQ (focused(), "the button \"Cancel\"");
+    keys.shiftTab();
+    EXPECT_EQ (focused(), "the button \"Save\"");
+    keys.shiftTab();
+    EXPECT_EQ (focused(), "the field \"name\"");
+    keys.escape();
+    EXPECT_TRUE (closes());
+}
+
+// Return in the delete dialog never deletes: the keys start on "Cancel", and Return and Escape
+// both cancel. Deleting takes a deliberate step onto "Delete" (or a click on it).
+TEST_F (PresetDialogKeys, returnInTheDeleteDialogDeletesNothing)
+{
+    if (manager() == nullptr)
+        GTEST_SKIP() << "the processor has no preset manager in this build";
+
+    window().showSaveDialog();
+    answer ("Save", "Kept");
+    const auto file = userPreset ("Kept");
+    ASSERT_TRUE (file.existsAsFile());
+
+    for (auto escape : { false, true })
+    {
+        SCOPED_TRACE (escape ? "Escape" : "Return");
+        auto* dialog = openWith (window().controls().remove);
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (focused(), "the button \"Cancel\"");
+
+        Keyboard keys (*dialog);
+        escape ? keys.escape() : keys.returnKey();
+        EXPECT_TRUE (closes());
+        EXPECT_TRUE (file.existsAsFile());
+    }
+
+    auto* dialog = openWith (window().controls().remove);
+    ASSERT_NE (dialog, nullptr);
+    Keyboard keys (*dialog);
+    keys.tab();
+    EXPECT_EQ (focused(), "the button \"Delete\"");
+    keys.tab();
+    EXPECT_EQ (focused(), "the button \"Cancel\"");
+    keys.shiftTab();
+    EXPECT_EQ (focused(), "the button \"Delete\"");
+    keys.returnKey();
+    EXPECT_TRUE (closes());
+    EXPECT_FALSE (file.exists()) << "Return on Delete deletes";
 }
 
 TEST_F (PresetDialogTest, aDialogAnsweredAfterItsWindowClosedDoesNothing)

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -31,6 +32,8 @@ std::vector<juce::Rectangle<int>> visibleTopLevelWindows();
 void click (juce::Point<int> position);
 void typeText (const juce::String& text);
 void selectAll();
+// A key by its X name ("Return", "Escape", "Tab"), with Shift held or not.
+void pressKey (const char* keysymName, bool withShift = false);
 } // namespace XScreen
 
 constexpr int designWidth = 967;
@@ -448,6 +451,195 @@ TEST_F (EditorInHost, saveAndDeleteDialogsRunToCompletion)
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return ! presetFile.exists(); }, 2000));
 }
 
+// The save and delete dialogs answered with the X server's keyboard alone, once a click on the
+// toolbar has opened them: typing goes to the name field, Return there saves under what was
+// typed, and Return in the delete dialog deletes nothing.
+TEST_F (EditorInHost, presetDialogsAnswerToTheKeyboardAlone)
+{
+    openEditor();
+    resizeTo (967);
+
+    const auto userFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                .getChildFile ("HV Presets/CorvidaV3/User");
+    const auto typed = userFolder.getChildFile ("keyboard.qvp");
+    const auto cancelled = userFolder.getChildFile ("never.qvp");
+    const auto current = userFolder.getChildFile ("Default.qvp");
+    typed.deleteFile();
+    cancelled.deleteFile();
+    const auto currentBefore = current.existsAsFile() ? current.loadFileAsString() : juce::String ("(none)");
+
+    const auto windowsBefore = XScreen::visibleTopLevelWindows().size();
+    const auto openWith = [&] (juce::Point<int> toolbarKey) {
+        XScreen::click (toolbarKey);
+        const auto opened = TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() > windowsBefore; }, 2000);
+        TestSupport::pumpMessages (300);
+        return opened;
+    };
+    const auto closes = [&] {
+        return TestSupport::pumpUntil ([&] { return XScreen::visibleTopLevelWindows().size() == windowsBefore; }, 2000);
+    };
+    const auto saveKey = onScreen (579.0f + 13.0f, 16.0f + 15.0f);
+    const auto deleteKey = onScreen (612.0f + 13.0f, 16.0f + 15.0f);
+
+    ASSERT_TRUE (openWith (saveKey));
+    XScreen::typeText ("keyboard");
+    XScreen::pressKey ("Return");
+    EXPECT_TRUE (closes());
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return typed.existsAsFile(); }, 2000)) << "saved under the typed name";
+    EXPECT_EQ (current.existsAsFile() ? current.loadFileAsString() : juce::String ("(none)"), currentBefore)
+        << "the current name's preset is left alone";
+
+    // Escape in the field; Tab twice to "Cancel", then Return; Shift-Tab round to "Cancel", then
+    // Return: none saves.
+    for (const auto& keys : { std::vector<std::pair<const char*, bool>> { { "Escape", false } },
+                              std::vector<std::pair<const char*, bool>> { { "Tab", false }, { "Tab", false }, { "Return", false } },
+                              std::vector<std::pair<const char*, bool>> { { "Tab", true }, { "Return", false } } })
+    {
+        ASSERT_TRUE (openWith (saveKey));
+        XScreen::typeText ("never");
+
+        for (const auto& [key, shift] : keys)
+            XScreen::pressKey (key, shift);
+
+        EXPECT_TRUE (closes());
+        TestSupport::pumpMessages (200);
+        EXPECT_FALSE (cancelled.exists());
+    }
+
+    // Return and Escape in the delete dialog keep the preset; Tab onto "Delete", then Return,
+    // deletes it.
+    for (const auto* key : { "Return", "Escape" })
+    {
+        SCOPED_TRACE (key);
+        ASSERT_TRUE (openWith (deleteKey));
+        XScreen::pressKey (key);
+        EXPECT_TRUE (closes());
+        TestSupport::pumpMessages (200);
+        EXPECT_TRUE (typed.existsAsFile());
+    }
+
+    ASSERT_TRUE (openWith (deleteKey));
+    XScreen::pressKey ("Tab");
+    XScreen::pressKey ("Return");
+    EXPECT_TRUE (closes());
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return ! typed.exists(); }, 2000));
+}
+
+// The top-level windows that are on the screen now and were not before.
+std::vector<juce::Rectangle<int>> windowsOpenedSince (const std::vector<juce::Rectangle<int>>& before)
+{
+    std::vector<juce::Rectangle<int>> opened;
+
+    for (const auto& window : XScreen::visibleTopLevelWindows())
+        if (std::find (before.begin(), before.end(), window) == before.end())
+            opened.push_back (window);
+
+    std::sort (opened.begin(), opened.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    return opened;
+}
+
+// The preset menus are windows of their own, drawn at the display's scale like the plug-in's
+// window: 270 of the window's pixels wide (540 screen pixels on a display scaled by two), the
+// category menu 5 of them below the name field and the sub-menu 5 right of it.
+TEST_F (EditorInHost, presetMenusAreDrawnAtTheDisplayScale)
+{
+    openEditor();
+
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setScaleFactor (scale);
+        waitUntilStill();
+
+        const auto before = XScreen::visibleTopLevelWindows();
+        XScreen::click (onScreen (299.0f + 90.0f, 16.0f + 15.0f)); // the preset name field
+        ASSERT_TRUE (TestSupport::pumpUntil ([&] { return windowsOpenedSince (before).size() == 2; }, 2000));
+        TestSupport::pumpMessages (300);
+        const auto menus = windowsOpenedSince (before);
+        ASSERT_EQ (menus.size(), 2u);
+        save (XScreen::grab (menus[0].getUnion (menus[1]).getUnion (editor->getScreenBounds())),
+              "preset-menu-724-scale-" + juce::String (scale));
+
+        const auto& categories = menus[0];
+        const auto& presets = menus[1];
+        EXPECT_EQ (categories.getWidth(), juce::roundToInt (270.0f * scale));
+        EXPECT_EQ (presets.getWidth(), juce::roundToInt (270.0f * scale));
+        // Within a pixel of the window, which is this many screen pixels.
+        const auto ratio = (float) editor->getWidth() / (float) designWidth;
+        const auto window = editor->getScreenPosition().toFloat();
+        EXPECT_NEAR ((float) categories.getX(), window.x + 299.0f * ratio, scale);
+        EXPECT_NEAR ((float) categories.getY(), window.y + 46.0f * ratio + 5.0f * scale, scale);
+        EXPECT_NEAR ((float) presets.getX(), (float) categories.getRight() + 5.0f * scale, scale);
+
+        // A click on the dimmed window closes the menus.
+        XScreen::click (onScreen (60.0f, 150.0f));
+        EXPECT_TRUE (TestSupport::pumpUntil ([&] { return windowsOpenedSince (before).empty(); }, 2000));
+    }
+}
+
+// Not a check: pictures of the window with the preset menu and each dialog open, and with GAIN
+// LOCK and TAPE SPEED off, at the smallest, the default and the largest width, on displays scaled
+// by one and by two. Run with
+// --gtest_also_run_disabled_tests on a screen of at least 2900 x 1506
+// (xvfb-run -s "-screen 0 3840x2160x24"); the pictures go to the screenshot folder.
+TEST_F (EditorInHost, DISABLED_PicturesOfTheMenusAndDialogs)
+{
+    openEditor();
+
+    for (const auto width : { 241, 724, 1450 })
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            editor->setScaleFactor (1.0f);
+            waitUntilStill();
+            resizeTo (width);
+            editor->setScaleFactor (scale);
+            waitUntilStill();
+            const auto name = juce::String (width) + "-scale-" + juce::String (scale);
+            const auto before = XScreen::visibleTopLevelWindows();
+
+            const auto picture = [&] (const juce::String& what) {
+                auto area = editor->getScreenBounds();
+
+                for (const auto& window : windowsOpenedSince (before))
+                    area = area.getUnion (window);
+
+                save (XScreen::grab (area.getIntersection (XScreen::size())), "window-" + name + "-" + what);
+            };
+
+            for (const auto* switchName : { "GainLock", "Speed" })
+                parameterNamed (switchName)->setValueNotifyingHost (0.0f);
+
+            waitUntilStill();
+            picture ("switches-off");
+
+            for (const auto* switchName : { "GainLock", "Speed" })
+                parameterNamed (switchName)->setValueNotifyingHost (1.0f);
+
+            waitUntilStill();
+            XScreen::click (onScreen (299.0f + 90.0f, 16.0f + 15.0f));
+            TestSupport::pumpUntil ([&] { return windowsOpenedSince (before).size() == 2; }, 2000);
+            TestSupport::pumpMessages (500);
+            picture ("preset-menu");
+            XScreen::click (onScreen (60.0f, 150.0f));
+            TestSupport::pumpUntil ([&] { return windowsOpenedSince (before).empty(); }, 2000);
+
+            for (const auto& [what, key] : { std::pair { "save-dialog", 579.0f }, std::pair { "delete-dialog", 612.0f } })
+            {
+                XScreen::click (onScreen (key + 13.0f, 16.0f + 15.0f));
+                TestSupport::pumpUntil ([&] { return windowsOpenedSince (before).size() == 1; }, 2000);
+                TestSupport::pumpMessages (500);
+                picture (what);
+                XScreen::pressKey ("Escape");
+                TestSupport::pumpUntil ([&] { return windowsOpenedSince (before).empty(); }, 2000);
+
+                // The embedded window is not always drawn again where a closed dialog lay (on a
+                // virtual X server without a compositor): the bypass veil draws all of it anew.
+                setPower (false);
+                setPower (true);
+            }
+        }
+}
+
 TEST_F (EditorInHost, closesWithADialogOpen)
 {
     openEditor();
@@ -842,6 +1034,23 @@ void selectAll()
     x.key ("Control_L", false);
     x.flush();
     TestSupport::pumpMessages (50);
+}
+
+void pressKey (const char* keysymName, bool withShift)
+{
+    auto& x = xlib();
+
+    if (withShift)
+        x.key ("Shift_L", true);
+
+    x.key (keysymName, true);
+    x.key (keysymName, false);
+
+    if (withShift)
+        x.key ("Shift_L", false);
+
+    x.flush();
+    TestSupport::pumpMessages (100);
 }
 } // namespace XScreen
 } // namespace

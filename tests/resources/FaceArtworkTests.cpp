@@ -229,6 +229,73 @@ TEST (FaceArtwork, TextsStandOutAtTheDefaultSize)
     }
 }
 
+// An off switch shows its track: at the default size the track reads against the panel around
+// the switch (at least 3:1), so GAIN LOCK and TAPE SPEED show their off state as a switch and not
+// as a lone thumb; the thumb still stands out on it.
+TEST (FaceArtwork, SwitchTracksReadAgainstThePanelWhenOff)
+{
+    const auto face = decode (BinaryData::Tape_Machine_BG_png, BinaryData::Tape_Machine_BG_pngSize);
+    ASSERT_TRUE (face.isValid());
+    const auto faceSize = juce::Point<float> ((float) DesignSpace::width,
+                                              (float) (DesignSpace::height - DesignSpace::topBarHeight));
+
+    struct Switch
+    {
+        const char* name;
+        const char* data;
+        int size;
+        DesignSpace::Area area;
+    };
+    const Switch switches[] = {
+        { "GAIN LOCK", BinaryData::Switch_png, BinaryData::Switch_pngSize, DesignSpace::gainLock },
+        { "TAPE SPEED", BinaryData::Speed_png, BinaryData::Speed_pngSize, DesignSpace::speed },
+    };
+
+    for (const auto& s : switches)
+    {
+        SCOPED_TRACE (s.name);
+        const auto toggle = decode (s.data, s.size);
+        ASSERT_TRUE (toggle.isValid());
+        const auto frameHeight = toggle.getHeight() / 2;
+
+        // The window at its default size: the face, and the switch's off frame over it in its place.
+        auto shown = shownAtDefaultSize (face, face.getBounds(), faceSize);
+        const auto area = juce::Rectangle<float> ((float) s.area.x, (float) (s.area.y - DesignSpace::topBarHeight),
+                                                  (float) s.area.width, (float) s.area.height);
+        {
+            juce::Graphics g (shown);
+            g.addTransform (juce::AffineTransform::scale (defaultRatio));
+            g.drawImage (toggle, (int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight(), 0, 0,
+                         toggle.getWidth(), frameHeight, false);
+        }
+
+        const auto shownArea = [&] (float left, float top, float right, float bottom)
+        {
+            return juce::Rectangle<float>::leftTopRightBottom (area.getX() + left * area.getWidth(), area.getY() + top * area.getHeight(),
+                                                               area.getX() + right * area.getWidth(), area.getY() + bottom * area.getHeight())
+                .transformedBy (juce::AffineTransform::scale (defaultRatio))
+                .getSmallestIntegerContainer();
+        };
+
+        // The off thumb sits at the left; the track's right part, at mid height, is bare.
+        const auto track = lightIn (shown, shownArea (0.6f, 0.4f, 0.8f, 0.6f)).background;
+        const auto thumb = lightIn (shown, shownArea (0.2f, 0.4f, 0.3f, 0.6f)).background;
+
+        // The panel: a band around the switch, outside it.
+        std::vector<double> around;
+        const auto outer = shownArea (-0.3f, -0.4f, 1.3f, 1.4f), inner = shownArea (-0.1f, -0.1f, 1.1f, 1.1f);
+        for (int y = outer.getY(); y < outer.getBottom(); ++y)
+            for (int x = outer.getX(); x < outer.getRight(); ++x)
+                if (! inner.contains (x, y))
+                    around.push_back (luminance (shown.getPixelAt (x, y)));
+        std::sort (around.begin(), around.end());
+        const auto panel = around[around.size() / 2];
+
+        EXPECT_GE (contrast (track, panel), 3.0) << "track " << track << " on panel " << panel;
+        EXPECT_GE (contrast (thumb, track), 3.0) << "thumb " << thumb << " on track " << track;
+    }
+}
+
 //==============================================================================
 // The face's scales are drawn around the knobs where the window puts them: the top tick of each
 // scale stands over the centre of the knob that its strip draws at the knob's place.

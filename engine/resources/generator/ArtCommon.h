@@ -17,6 +17,9 @@ namespace palette
 inline const juce::Colour faceTop { 0xff2b2f36 };
 inline const juce::Colour faceBottom { 0xff1d2025 };
 inline const juce::Colour recess { 0xff15171b };
+// A slide switch's track while the switch is off: light enough against the face (at least 3:1)
+// that an off switch still reads as a switch, dark enough that its light thumb stands out on it.
+inline const juce::Colour switchTrackOff { 0xff70747c };
 inline const juce::Colour edgeLight { 0xff3d424b };
 inline const juce::Colour marking { 0xffe8e4da };
 // Secondary legends and scale figures, and the legends of switches that are off: light enough

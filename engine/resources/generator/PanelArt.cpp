@@ -47,7 +47,7 @@ void drawSlideSwitch (juce::Graphics& g, juce::Rectangle<float> bounds, bool on)
 {
     const auto track = bounds.reduced (bounds.getHeight() * 0.12f);
     const float corner = track.getHeight() * 0.5f;
-    g.setColour (on ? palette::accent.withAlpha (0.85f) : palette::recess);
+    g.setColour (on ? palette::accent.withAlpha (0.85f) : palette::switchTrackOff);
     g.fillRoundedRectangle (track, corner);
     g.setColour (palette::edgeLight);
     g.drawRoundedRectangle (track.reduced (1.0f), corner - 1.0f, 2.0f);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace
 {
@@ -109,12 +110,7 @@ PictureLoader::PictureLoader (std::function<void (const Picture&)> onReadyToUse)
 
 PictureLoader::~PictureLoader()
 {
-    if (decoders != nullptr)
-    {
-        decoders->removeAllJobs (true, -1);
-        decoders.reset();
-    }
-
+    stopDecoding();
     cancelPendingUpdate();
     moveDecodedIntoCache (false);
 }
@@ -140,33 +136,92 @@ void PictureLoader::load (const std::vector<Picture>& pictures)
         outstanding += (int) missing.size();
 
         for (const auto& picture : missing)
+        {
             onTheirWay.push_back (picture.data);
+            waiting.push_back (picture);
+        }
     }
 
-    if (decoders == nullptr)
+    if (! decoders.empty())
     {
-        // Half the processors: the message thread builds, places and paints the window meanwhile,
-        // and the host and the display server want theirs too. Using all but one of them finished
-        // the strips little sooner and delayed the window's first picture.
-        const auto threads = juce::jlimit (1, (int) missing.size(), juce::SystemStats::getNumCpus() / 2);
-        decoders = std::make_unique<juce::ThreadPool> (juce::ThreadPoolOptions {}
-                                                           .withThreadName ("Picture decoder")
-                                                           .withNumberOfThreads (threads));
+        wanted.notify_all();
+        return;
     }
 
-    for (const auto& picture : missing)
+    // Half the processors: the message thread builds, places and paints the window meanwhile,
+    // and the host and the display server want theirs too. Using all but one of them finished
+    // the strips little sooner and delayed the window's first picture.
+    const auto threads = juce::jlimit (1, (int) missing.size(), juce::SystemStats::getNumCpus() / 2);
+
+    for (int i = 0; i < threads; ++i)
     {
-        decoders->addJob ([this, picture] {
-            auto image = decode (picture);
-            {
-                const std::lock_guard<std::mutex> guard (lock);
-                decoded.emplace_back (picture, std::move (image));
-                onTheirWay.erase (std::find (onTheirWay.begin(), onTheirWay.end(), picture.data));
-            }
-            arrived.notify_all();
-            triggerAsyncUpdate();
-        });
+        try
+        {
+            decoders.emplace_back ([this] {
+                juce::Thread::setCurrentThreadName ("Picture decoder");
+                decodeWaitingPictures (true);
+            });
+        }
+        catch (const std::system_error&)
+        {
+            break; // no thread to spare: those started share the pictures
+        }
     }
+
+    // Without any thread the window waits for its pictures here rather than never getting them.
+    if (decoders.empty())
+        decodeWaitingPictures (false);
+}
+
+void PictureLoader::decodeWaitingPictures (bool waitForMore)
+{
+    for (;;)
+    {
+        Picture picture {};
+
+        {
+            std::unique_lock<std::mutex> guard (lock);
+
+            if (waitForMore)
+                wanted.wait (guard, [this] { return stopping || ! waiting.empty(); });
+
+            if (stopping || waiting.empty())
+                return;
+
+            picture = waiting.front();
+            waiting.pop_front();
+        }
+
+        auto image = decode (picture);
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            decoded.emplace_back (picture, std::move (image));
+            onTheirWay.erase (std::find (onTheirWay.begin(), onTheirWay.end(), picture.data));
+        }
+        arrived.notify_all();
+        triggerAsyncUpdate();
+
+        if (afterEachPicture)
+            afterEachPicture();
+    }
+}
+
+void PictureLoader::stopDecoding()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        stopping = true;
+    }
+    wanted.notify_all();
+
+    // A thread finishes the picture it has started and comes back; nothing else ends it.
+    for (auto& decoder : decoders)
+        decoder.join();
+
+    decoders.clear();
+
+    const std::lock_guard<std::mutex> guard (lock);
+    stopping = false;
 }
 
 juce::Image PictureLoader::get (const Picture& picture)
@@ -210,8 +265,8 @@ void PictureLoader::handleAsyncUpdate()
     moveDecodedIntoCache (true);
 
     // Threads are kept only while there is something to decode.
-    if (! isLoading())
-        decoders.reset();
+    if (! isLoading() && ! decoders.empty())
+        stopDecoding();
 }
 
 void PictureLoader::moveDecodedIntoCache (bool report)

@@ -3,8 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // Brings embedded pictures into the framework's image cache without holding up the window. The
@@ -16,6 +18,10 @@
 //
 // The cache keys a picture by the address of its embedded data, as getFromMemory does, so
 // whatever asks the cache for it afterwards (a look, a meter) finds it decoded.
+//
+// The decoding threads are always joined, however long one takes to come back. The framework's
+// thread pool gives each of its threads 500 ms to stop and then kills it, and on a loaded machine
+// a thread just back from its last picture can miss that: the kill ended the host's process.
 class PictureLoader : private juce::AsyncUpdater
 {
 public:
@@ -47,21 +53,30 @@ public:
 
     // Whether requested pictures are still on their way, and how many threads decode them.
     bool isLoading() const;
-    int getNumDecodingThreads() const noexcept { return decoders != nullptr ? decoders->getNumThreads() : 0; }
+    int getNumDecodingThreads() const noexcept { return (int) decoders.size(); }
 
 private:
     void handleAsyncUpdate() override;
     void moveDecodedIntoCache (bool report);
+    void decodeWaitingPictures (bool waitForMore);
+    void stopDecoding();
 
     std::function<void (const Picture&)> onReady;
-    std::unique_ptr<juce::ThreadPool> decoders;
+    std::vector<std::thread> decoders;
 
     mutable std::mutex lock;
-    std::condition_variable arrived;
-    // Requested and not decoded yet.
+    std::condition_variable arrived, wanted;
+    // Requested and not decoded yet; those no thread has started on, the first ones first.
     std::vector<const char*> onTheirWay;
+    std::deque<Picture> waiting;
+    bool stopping = false;
     std::vector<std::pair<Picture, juce::Image>> decoded;
     int outstanding = 0;
+
+    // Run by a decoding thread after each picture it has handed over, before it looks for the
+    // next: lets a test make a thread slow to come back, as a loaded machine does.
+    friend struct PictureLoaderTestAccess;
+    std::function<void()> afterEachPicture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PictureLoader)
 };

@@ -6,7 +6,23 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct PictureLoaderTestAccess
+{
+    static void setAfterEachPicture (PictureLoader& loader, std::function<void()> hook)
+    {
+        loader.afterEachPicture = std::move (hook);
+    }
+};
 
 namespace
 {
@@ -119,6 +135,92 @@ TEST_F (PictureLoaderTest, goingAwayWhileDecodingReportsNothingAndLeavesTheRestT
 
     for (const auto& strip : strips)
         EXPECT_TRUE (PictureLoader::isCached (strip));
+}
+
+// A decoding thread that a loaded machine does not run for a while after its last picture is
+// still waited for when the loader lets its threads go, after the last picture or with the
+// loader: a thread killed instead, as the framework's pool kills one that has not stopped within
+// 500 ms, takes the whole process (the host) with it.
+enum class LettingGo
+{
+    afterTheLastPicture,
+    withTheLoader
+};
+
+// Well beyond the 500 ms the framework's pool gave a thread to stop.
+constexpr auto slowReturn = std::chrono::milliseconds (2000);
+constexpr auto deadline = std::chrono::seconds (30);
+
+// Runs in a process of its own and ends it: with 0 once the loader has let go of a thread that
+// came back by itself; a killed thread ends it with a signal.
+[[noreturn]] void letGoOfASlowDecodingThread (LettingGo when)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool handedOver = false, lettingGo = false;
+    std::atomic<bool> cameBack { false };
+
+    const auto startLettingGo = [&] {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            lettingGo = true;
+        }
+        changed.notify_all();
+    };
+
+    // The loader reports its last picture just before it lets its threads go.
+    auto loader = std::make_unique<PictureLoader> ([&] (const Picture&) { startLettingGo(); });
+
+    // The thread is slow from the moment the loader starts to let go of it.
+    PictureLoaderTestAccess::setAfterEachPicture (*loader, [&] {
+        std::unique_lock<std::mutex> guard (mutex);
+        handedOver = true;
+        changed.notify_all();
+        changed.wait_for (guard, deadline, [&] { return lettingGo; });
+        guard.unlock();
+        std::this_thread::sleep_for (slowReturn);
+        cameBack = true;
+    });
+
+    loader->load ({ strips[0] });
+
+    if (when == LettingGo::afterTheLastPicture)
+    {
+        // The message loop delivers the picture, and the loader then lets go of its thread.
+        TestSupport::pumpUntil ([&] { return ! loader->isLoading() && loader->getNumDecodingThreads() == 0; },
+                                (int) std::chrono::milliseconds (deadline).count());
+    }
+    else
+    {
+        {
+            std::unique_lock<std::mutex> guard (mutex);
+            changed.wait_for (guard, deadline, [&] { return handedOver; });
+        }
+
+        startLettingGo();
+        loader.reset();
+    }
+
+    const auto letGo = loader == nullptr || loader->getNumDecodingThreads() == 0;
+
+    if (! letGo)
+        std::fputs ("the loader kept its thread\n", stderr);
+    else if (! cameBack)
+        std::fputs ("the loader was done with its thread before the thread came back\n", stderr);
+
+    // This process made a home folder of its own.
+    TestSupport::homeFolder().deleteRecursively();
+    std::_Exit (letGo && cameBack ? 0 : 1);
+}
+
+TEST_F (PictureLoaderTest, aDecodingThreadSlowToComeBackIsWaitedForAndNeverKilled)
+{
+    // The process the loader runs in is started afresh, with no other thread of this one.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (const auto& [when, name] : { std::pair { LettingGo::afterTheLastPicture, "after the last picture" },
+                                     std::pair { LettingGo::withTheLoader, "with the loader" } })
+        EXPECT_EXIT (letGoOfASlowDecodingThread (when), ::testing::ExitedWithCode (0), "") << name;
 }
 
 //==============================================================================

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -291,23 +294,40 @@ TEST (TapeImpulseBank, ABlockLongerThanPreparedFadesOverItsWholeLength)
 
 TEST (TapeImpulseBank, KeepsTwelveLoaderThreadsForItsLifeAndStopsThemAllWhenItGoes)
 {
-    const auto threadsOfThisProcess = []
+    // Threads by their ids: a stopped thread leaves the process list a moment after it has said
+    // it is done, so those of the machines that earlier tests made may still be listed.
+    const auto threadIds = []
     {
-        const std::filesystem::directory_iterator tasks ("/proc/self/task");
-        return (int) std::distance (std::filesystem::begin (tasks), std::filesystem::end (tasks));
+        std::set<std::string> ids;
+        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+            ids.insert (task.path().filename().string());
+        return ids;
+    };
+    const auto startedSince = [&] (const std::set<std::string>& earlier)
+    {
+        std::set<std::string> started;
+        for (const auto& id : threadIds())
+            if (earlier.count (id) == 0)
+                started.insert (id);
+        return started;
     };
 
-    const auto before = threadsOfThisProcess();
+    const auto before = threadIds();
+    std::set<std::string> loaders;
     {
         TapeImpulseBank bank;
-        EXPECT_EQ (threadsOfThisProcess(), before + TapeImpulseBank::numEngines);
+        loaders = startedSince (before);
+        EXPECT_EQ (loaders.size(), (size_t) TapeImpulseBank::numEngines);
         bank.prepare (sampleRate, blockSize);
         auto buffer = EngineTest::noise (2, blockSize);
         bank.process (buffer);
-        EXPECT_EQ (threadsOfThisProcess(), before + TapeImpulseBank::numEngines);
+        EXPECT_EQ (startedSince (before), loaders);
     }
-    // A stopped thread leaves the process list a moment after it has said it is done.
-    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return threadsOfThisProcess() == before; }));
+    EXPECT_TRUE (TestSupport::pumpUntil ([&]
+    {
+        const auto now = threadIds();
+        return std::none_of (loaders.begin(), loaders.end(), [&] (const auto& id) { return now.count (id) > 0; });
+    }));
 }
 
 TEST (TapeImpulseBank, SilenceStaysSilent)

@@ -122,8 +122,8 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     compressorReleaseCoefficient = 1.0f - std::exp (-1.0f / (compressorReleaseSeconds * sr));
     compressorChannels = {};
 
-    rmsMeterLeft.prepare (sr, (float) maximumExpectedSamplesPerBlock, rmsWindowMs);
-    rmsMeterRight.prepare (sr, (float) maximumExpectedSamplesPerBlock, rmsWindowMs);
+    rmsMeterLeft.prepare (sampleRate, rmsWindowMs);
+    rmsMeterRight.prepare (sampleRate, rmsWindowMs);
 
     if (vuFollowerLeft != nullptr && vuFollowerRight != nullptr)
     {
@@ -416,13 +416,23 @@ void MorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer
         meterValues[vuRightIndex] = vuR;
     }
 
-    const auto blockLevel = [&] (int channel)
-    { return numSamples > 0 && channel < numChannels ? buffer.getRMSLevel (channel, 0, numSamples) : 0.0f; };
+    const auto sumOfSquares = [&] (int channel)
+    {
+        // Squares in single precision added up in double, as the framework's block RMS does.
+        double sum = 0.0;
+        if (channel < numChannels)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
+            for (int i = 0; i < numSamples; ++i)
+                sum += samples[i] * samples[i];
+        }
+        return sum;
+    };
 
-    const float leftLevel = blockLevel (0);
-    const float rightLevel = stereo ? blockLevel (1) : leftLevel;
-    rmsMeterLeft.push (leftLevel);
-    rmsMeterRight.push (rightLevel);
+    const double leftSum = sumOfSquares (0);
+    const double rightSum = stereo ? sumOfSquares (1) : leftSum;
+    rmsMeterLeft.push (leftSum, numSamples);
+    rmsMeterRight.push (rightSum, numSamples);
     meterValues[rmsLeftIndex] = rmsMeterLeft.getRms();
     meterValues[rmsRightIndex] = rmsMeterRight.getRms();
 }

@@ -49,8 +49,7 @@ TapeImpulseEngine::TapeImpulseEngine (int type, int speed)
         if (machine.type != type || machine.speed != speed)
             continue;
 
-        convolution->loadImpulseResponse (machine.data, (size_t) machine.dataSize, machine.stereo,
-                                         machine.trim, machine.size, machine.normalise);
+        response = std::make_unique<TapeResponse> (machine);
         preGain = machine.preGain;
         postGain = machine.postGain;
     }
@@ -60,6 +59,17 @@ void TapeImpulseEngine::prepare (double sampleRate, int maximumBlockSize)
 {
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 };
     convolutionBlockSize = juce::jlimit (1, maximumConvolutionBlock, maximumBlockSize);
+
+    // The response goes to the convolution already at the processing rate, which the framework
+    // then takes as it is; the convolution's prepare installs it before it returns. Only a new
+    // rate needs a new response, and hosts change the rate from their message thread: a prepare
+    // on the audio thread (the AAX layer's, for a longer block) finds it in place.
+    if (response != nullptr && ! juce::exactlyEqual (sampleRate, responseRate))
+    {
+        convolution->loadImpulseResponse (response->atRate (sampleRate), sampleRate, juce::dsp::Convolution::Stereo::yes,
+                                         juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+        responseRate = sampleRate;
+    }
     convolution->prepare ({ sampleRate, (juce::uint32) convolutionBlockSize, 2 });
     *lowShelf.state = *juce::dsp::IIR::Coefficients<float>::makeLowShelf (sampleRate, shelfFrequency,
                                                                           butterworthQ, shelfGain);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/TapeResponse.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <memory>
 
 // One IIR filter per channel, the channels sharing one set of coefficients.
 using StereoIirFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
@@ -38,12 +41,16 @@ public:
     void stopLoader();
 
 private:
-    // The engine's own loader thread, which reads, resamples and prepares the machine's response
-    // away from the audio thread. It outlives the convolution that queues work on it.
+    // The engine's own loader thread, on which the framework frees the convolution engines it
+    // replaces, away from the audio thread. It outlives the convolution that queues work on it.
     std::unique_ptr<juce::dsp::ConvolutionMessageQueue> loader = std::make_unique<juce::dsp::ConvolutionMessageQueue>();
     StereoIirFilter lowShelf { new juce::dsp::IIR::Coefficients<float>() };
     std::unique_ptr<juce::dsp::Convolution> convolution =
         std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::Latency { 0 }, *loader);
+    // The machine's response, read at construction and handed to the convolution at each new
+    // rate; on the heap, away from what the engine touches while it plays.
+    std::unique_ptr<TapeResponse> response;
+    double responseRate = 0.0;
     float preGain = 1.0f;
     float postGain = 1.0f;
     float shelfFrequency = 25.0f;

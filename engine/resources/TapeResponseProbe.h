@@ -1,9 +1,11 @@
-// Measures what the tape stage does with each embedded impulse response: the response loaded
-// with the stage's own loading arguments into the framework's convolution, run at a given rate,
-// times the stage's small-signal gain. The response plot and the resource tests share it.
+// Measures what the tape stage does with each embedded impulse response: the response as the
+// stage hands it to the framework's convolution at a given rate (read with the machine's loading
+// arguments at the file's rate, then resampled), run at that rate, times the stage's small-signal
+// gain. The response plot and the resource tests share it.
 #pragma once
 
 #include "engine/TapeMachines.h"
+#include "engine/TapeResponse.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -25,6 +27,7 @@ struct Row
     bool normalise;
     float preGain, postGain;
     double speedIps; // the tape speed the file models
+    const TapeMachine* machine;
 };
 
 // The tape stage's machines (engine/TapeMachines.h) in engine index order (type + 6 x speed),
@@ -45,7 +48,7 @@ inline const std::array<Row, 12>& rows()
             result[i] = { labels[i], machine.resourceName, machine.data, machine.dataSize,
                           machine.stereo == Convolution::Stereo::yes, machine.trim == Convolution::Trim::yes,
                           (int) machine.size, machine.normalise == Convolution::Normalise::yes,
-                          machine.preGain, machine.postGain, speedsIps[i] };
+                          machine.preGain, machine.postGain, speedsIps[i], &machine };
         }
         return result;
     }();
@@ -64,11 +67,8 @@ inline std::vector<float> convolutionResponse (const Row& row, double sampleRate
 {
     using juce::dsp::Convolution;
     Convolution convolution { Convolution::Latency { 0 } };
-    convolution.loadImpulseResponse (row.data, (size_t) row.size,
-                                     row.stereo ? Convolution::Stereo::yes : Convolution::Stereo::no,
-                                     row.trim ? Convolution::Trim::yes : Convolution::Trim::no,
-                                     (size_t) row.sizeLimit,
-                                     row.normalise ? Convolution::Normalise::yes : Convolution::Normalise::no);
+    convolution.loadImpulseResponse (TapeResponse (*row.machine).atRate (sampleRate), sampleRate,
+                                     Convolution::Stereo::yes, Convolution::Trim::no, Convolution::Normalise::no);
     constexpr int blockSize = 512;
     convolution.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
 

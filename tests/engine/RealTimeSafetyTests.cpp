@@ -584,3 +584,25 @@ TEST (RealTimeSafety, OddBlocksBadSamplesSwitchesPowerBypassAndAnOversamplingCha
         expectClean (watchedProcessBlock (processor, buffer), c.what);
     }
 }
+
+TEST (RealTimeSafety, TheRmsMetersTakeBlocksOfAnyLengthWithoutAllocating)
+{
+    // Prepared for long blocks, fed one-sample blocks for more than the meters' 300 ms window
+    // (their entries turn over and their totals are summed afresh), then blocks longer than it.
+    MorvaneAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 32768);
+    auto one = EngineTest::noise (2, 1, 4);
+    auto some = EngineTest::noise (2, 64, 5);
+    auto longer = EngineTest::noise (2, 20000, 6);
+    juce::MidiBuffer midi;
+
+    expectClean (watchOnAudioThread ([&]
+    {
+        for (int block = 0; block < 20000; ++block)
+            processor.processBlock (one, midi);
+        for (int block = 0; block < 300; ++block)
+            processor.processBlock (some, midi);
+        processor.processBlock (longer, midi);
+    }), "blocks of 1, 64 and 20000 samples");
+    EXPECT_GT (processor.rmsLeft(), 0.0f);
+}

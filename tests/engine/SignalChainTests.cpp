@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -380,8 +381,8 @@ TEST (SignalChain, MetersFollowTheOutput)
 
     VuFollower left (48000.0f), right (48000.0f);
     RmsMeter rmsLeft, rmsRight;
-    rmsLeft.prepare (48000.0f, (float) blockSize, 300);
-    rmsRight.prepare (48000.0f, (float) blockSize, 300);
+    rmsLeft.prepare (48000.0, 300);
+    rmsRight.prepare (48000.0, 300);
 
     for (int block = 0; block < 3; ++block)
     {
@@ -395,8 +396,15 @@ TEST (SignalChain, MetersFollowTheOutput)
             vuL = left.process (buffer.getSample (0, i) / 1.5f);
             vuR = right.process (buffer.getSample (1, i) / 1.5f);
         }
-        rmsLeft.push (buffer.getRMSLevel (0, 0, blockSize));
-        rmsRight.push (buffer.getRMSLevel (1, 0, blockSize));
+        const auto squares = [&] (int channel)
+        {
+            double sum = 0.0;
+            for (int i = 0; i < blockSize; ++i)
+                sum += buffer.getSample (channel, i) * buffer.getSample (channel, i);
+            return sum;
+        };
+        rmsLeft.push (squares (0), blockSize);
+        rmsRight.push (squares (1), blockSize);
 
         EXPECT_FLOAT_EQ (processor.vuLeft(), vuL);
         EXPECT_FLOAT_EQ (processor.vuRight(), vuR);
@@ -410,6 +418,86 @@ TEST (SignalChain, MetersFollowTheOutput)
     EXPECT_EQ (processor.leftMeterPair() + 1, &processor.rmsLeft());
     EXPECT_EQ (processor.rightMeterPair(), &processor.vuRight());
     EXPECT_EQ (processor.rightMeterPair() + 1, &processor.rmsRight());
+}
+
+TEST (SignalChain, RmsMetersReadTheLast300MillisecondsWhateverBlocksTheHostPreparesAndSends)
+{
+    // Offline renders and several hosts prepare for long blocks and then send shorter ones. The
+    // meters read what a listener heard over the last 300 ms: during a tone, and after it stops,
+    // when the window holds tone and silence.
+    constexpr double toneSeconds = 0.5, silenceSeconds = 0.1;
+
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const int prepared : { 512, 4096, 8192, 16384, 32768 })
+            for (const int block : { 64, 512, 1024 })
+            {
+                if (block > prepared)
+                    continue;
+                SCOPED_TRACE (juce::String (rate) + " Hz, prepared " + juce::String (prepared) + ", blocks of "
+                              + juce::String (block));
+
+                MorvaneAudioProcessor processor;
+                processor.prepareToPlay (rate, prepared);
+                const auto window = (size_t) std::lround (0.3 * rate);
+
+                std::vector<float> left, right;
+                double phase = 0.0;
+                const auto play = [&] (double seconds, double amplitude)
+                {
+                    for (int done = 0; done < seconds * rate; done += block)
+                    {
+                        juce::AudioBuffer<float> buffer (2, block);
+                        for (int i = 0; i < block; ++i)
+                        {
+                            const auto x = (float) (amplitude * std::sin (phase));
+                            phase += juce::MathConstants<double>::twoPi * 1000.0 / rate;
+                            buffer.setSample (0, i, x);
+                            buffer.setSample (1, i, 0.5f * x);
+                        }
+                        process (processor, buffer);
+                        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+                        right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + block);
+                    }
+                };
+                const auto trueRms = [window] (const std::vector<float>& output)
+                {
+                    double sum = 0.0;
+                    for (size_t i = output.size() - window; i < output.size(); ++i)
+                        sum += (double) output[i] * output[i];
+                    return std::sqrt (sum / (double) window);
+                };
+                const auto expectReading = [] (float reading, double expected, double toleranceDb, const char* when)
+                {
+                    EXPECT_NEAR (20.0 * std::log10 (std::max (1e-12, (double) reading) / expected), 0.0, toleranceDb)
+                        << when << ": reads " << reading << ", the output's RMS is " << expected;
+                };
+
+                play (toneSeconds, 0.5);
+                expectReading (processor.rmsLeft(), trueRms (left), 0.5, "left, during the tone");
+                expectReading (processor.rmsRight(), trueRms (right), 0.5, "right, during the tone");
+
+                play (silenceSeconds, 0.0);
+                expectReading (processor.rmsLeft(), trueRms (left), 1.5, "left, after the tone");
+                expectReading (processor.rmsRight(), trueRms (right), 1.5, "right, after the tone");
+            }
+}
+
+TEST (SignalChain, AnEmptyBlockLeavesTheRmsMetersAsTheyWere)
+{
+    MorvaneAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    auto loud = EngineTest::noise (2, blockSize, 80);
+    process (processor, loud);
+    const float left = processor.rmsLeft(), right = processor.rmsRight();
+    ASSERT_GT (left, 0.0f);
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        juce::AudioBuffer<float> empty (2, 0);
+        process (processor, empty);
+    }
+    EXPECT_EQ (processor.rmsLeft(), left);
+    EXPECT_EQ (processor.rmsRight(), right);
 }
 
 TEST (SignalChain, OneOutputChannelFeedsBothMetersFromChannelZero)
@@ -481,24 +569,6 @@ TEST (SignalChain, BuffersWithFewerOrMoreChannelsThanTheLayout)
     }
 }
 
-TEST (SignalChain, EveryBlockPushesTheRmsMetersEvenWithoutSamples)
-{
-    MorvaneAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, blockSize);
-    const int windowBlocks = (int) (300.0f * 48000.0f / (blockSize * 1000.0f)); // 28
-
-    auto loud = EngineTest::noise (2, blockSize, 80);
-    process (processor, loud);
-    juce::AudioBuffer<float> empty (2, 0);
-    for (int block = 1; block < windowBlocks; ++block)
-        process (processor, empty);
-    EXPECT_GT (processor.rmsLeft(), 0.0f);
-
-    process (processor, empty);
-    EXPECT_EQ (processor.rmsLeft(), 0.0f);
-    EXPECT_EQ (processor.rmsRight(), 0.0f);
-}
-
 TEST (SignalChain, LongHostBlocksPlayExactlyAsOnALargerPrepare)
 {
     // The stages are sized for 64 samples; a host that sends 1000 must neither overrun them nor
@@ -532,8 +602,8 @@ TEST (SignalChain, LongHostBlocksPlayExactlyAsOnALargerPrepare)
         },
     };
 
-    float sumOfSquares = 0.0f;
-    const int smallRing = (int) (300.0f * 48000.0f / (64.0f * 1000.0f));
+    double sumOfSquares = 0.0;
+    const double window = 0.3 * sampleRate;
     for (size_t block = 0; block < std::size (changes); ++block)
     {
         const auto input = EngineTest::noise (2, 1000, 91 + (int) block);
@@ -546,16 +616,19 @@ TEST (SignalChain, LongHostBlocksPlayExactlyAsOnALargerPrepare)
         EXPECT_EQ (EngineTest::maxDifference (a, b), 0.0f) << block;
         EXPECT_EQ (small.vuLeft(), large.vuLeft()) << block;
 
-        // The RMS ring counts host blocks: the 1000 samples are one entry of the ring sized for 64.
-        sumOfSquares += juce::square (a.getRMSLevel (0, 0, 1000));
-        EXPECT_NEAR (small.rmsLeft(), std::sqrt (sumOfSquares / (float) smallRing), 1e-6f);
+        // The RMS meters count samples, not blocks: both read the 300 ms the window holds, here
+        // the blocks so far and silence before them.
+        for (int i = 0; i < 1000; ++i)
+            sumOfSquares += juce::square ((double) a.getSample (0, i));
+        EXPECT_EQ (small.rmsLeft(), large.rmsLeft()) << block;
+        EXPECT_NEAR (small.rmsLeft(), std::sqrt (sumOfSquares / window), 1e-6) << block;
     }
 }
 
 TEST (SignalChain, ASecondPrepareAtAnotherRateStartsEveryStageAfreshAtThatRate)
 {
     // One processor played at 44.1 kHz and then prepared again at 96 kHz must play exactly as a
-    // processor prepared at 96 kHz alone: the followers' release, the RMS ring's length, the
+    // processor prepared at 96 kHz alone: the followers' release, the RMS window's length, the
     // compressor's coefficients and the filters all follow the new rate.
     const auto setUp = [] (MorvaneAudioProcessor& p)
     {
@@ -586,6 +659,7 @@ TEST (SignalChain, ASecondPrepareAtAnotherRateStartsEveryStageAfreshAtThatRate)
     reference.prepareToPlay (96000.0, 512);
     replayed.prepareToPlay (96000.0, 512);
 
+    std::vector<float> played;
     for (int block = 0; block < 4; ++block)
     {
         const auto input = EngineTest::noise (2, 512, 130 + block);
@@ -597,15 +671,23 @@ TEST (SignalChain, ASecondPrepareAtAnotherRateStartsEveryStageAfreshAtThatRate)
         EXPECT_EQ (replayed.vuRight(), reference.vuRight()) << block;
         EXPECT_EQ (replayed.rmsLeft(), reference.rmsLeft()) << block;
         EXPECT_EQ (replayed.rmsRight(), reference.rmsRight()) << block;
+        played.insert (played.end(), a.getReadPointer (0), a.getReadPointer (0) + 512);
     }
 
-    // The ring now spans 300 ms of 512-sample blocks at 96 kHz: 56 of them (25 at 44.1 kHz).
-    juce::AudioBuffer<float> empty (2, 0);
-    for (int block = 0; block < 55; ++block)
-        process (replayed, empty);
-    EXPECT_GT (replayed.rmsLeft(), 0.0f);
-    process (replayed, empty);
-    EXPECT_EQ (replayed.rmsLeft(), 0.0f);
+    // The window now spans 300 ms at 96 kHz, 28800 samples (13230 at 44.1 kHz): 40 blocks of
+    // silence later it still holds the noise, and the silence before it since the prepare.
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        process (replayed, silence);
+        played.insert (played.end(), silence.getReadPointer (0), silence.getReadPointer (0) + 512);
+    }
+    ASSERT_LT (played.size(), 28800u);
+    double sum = 0.0;
+    for (const auto x : played)
+        sum += juce::square ((double) x);
+    EXPECT_NEAR (replayed.rmsLeft(), std::sqrt (sum / 28800.0), 1e-6);
 }
 
 TEST (SignalChain, PrepareOnTheAudioThreadUnderTheCallbackLockForALargerBlock)

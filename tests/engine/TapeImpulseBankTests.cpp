@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -25,22 +28,23 @@ struct Row
     size_t frames;
     Convolution::Normalise normalise;
     float preGain, postGain;
+    double fileRate; // the rate the response file is made at
 };
 
 // The machines as the voicing table gives them, written out independently of the engine.
 const Row rows[] = {
-    { 0, 0, BinaryData::typeA_75_ir_wav, BinaryData::typeA_75_ir_wavSize, Convolution::Stereo::yes, Convolution::Trim::no, 0, Convolution::Normalise::no, 0.18f, 1.9f },
-    { 1, 0, BinaryData::typeB_gain4_2_wav, BinaryData::typeB_gain4_2_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 0, Convolution::Normalise::yes, 1.8f, 5.7f },
-    { 2, 0, BinaryData::TypeC_IR_7_5_wav, BinaryData::TypeC_IR_7_5_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 2, Convolution::Normalise::yes, 4.5f, 2.7f },
-    { 3, 0, BinaryData::TypeD_3_34_ips_2_wav, BinaryData::TypeD_3_34_ips_2_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 0, Convolution::Normalise::yes, 1.5f, 4.4f },
-    { 4, 0, BinaryData::typeE_k20_6_dc_96_wav, BinaryData::typeE_k20_6_dc_96_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 2, Convolution::Normalise::yes, 1.5f, 7.9f },
-    { 5, 0, BinaryData::typeF_7_5__96_wav, BinaryData::typeF_7_5__96_wavSize, Convolution::Stereo::yes, Convolution::Trim::no, 10, Convolution::Normalise::yes, 3.0f, 3.0f },
-    { 0, 1, BinaryData::typeA_15_ir_wav, BinaryData::typeA_15_ir_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 0, Convolution::Normalise::yes, 0.9f, 12.0f },
-    { 1, 1, BinaryData::typeB_gain1_2_wav, BinaryData::typeB_gain1_2_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 0, Convolution::Normalise::no, 1.5f, 2.4f },
-    { 2, 1, BinaryData::TypeC_IR_15a_wav, BinaryData::TypeC_IR_15a_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 2, Convolution::Normalise::yes, 1.5f, 8.9f },
-    { 3, 1, BinaryData::TypeD_7_12_ips_2_wav, BinaryData::TypeD_7_12_ips_2_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 0, Convolution::Normalise::yes, 1.5f, 5.6f },
-    { 4, 1, BinaryData::typeE_k20_6_dc_96_30ips_wav, BinaryData::typeE_k20_6_dc_96_30ips_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 2, Convolution::Normalise::yes, 1.5f, 7.9f },
-    { 5, 1, BinaryData::typeF_3_75_96_wav, BinaryData::typeF_3_75_96_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 10, Convolution::Normalise::yes, 1.5f, 5.8f },
+    { 0, 0, BinaryData::typeA_75_ir_wav, BinaryData::typeA_75_ir_wavSize, Convolution::Stereo::yes, Convolution::Trim::no, 0, Convolution::Normalise::no, 0.18f, 1.9f, 96000.0 },
+    { 1, 0, BinaryData::typeB_gain4_2_wav, BinaryData::typeB_gain4_2_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 0, Convolution::Normalise::yes, 1.8f, 5.7f, 44100.0 },
+    { 2, 0, BinaryData::TypeC_IR_7_5_wav, BinaryData::TypeC_IR_7_5_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 2, Convolution::Normalise::yes, 4.5f, 2.7f, 44100.0 },
+    { 3, 0, BinaryData::TypeD_3_34_ips_2_wav, BinaryData::TypeD_3_34_ips_2_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 0, Convolution::Normalise::yes, 1.5f, 4.4f, 44100.0 },
+    { 4, 0, BinaryData::typeE_k20_6_dc_96_wav, BinaryData::typeE_k20_6_dc_96_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 2, Convolution::Normalise::yes, 1.5f, 7.9f, 44100.0 },
+    { 5, 0, BinaryData::typeF_7_5__96_wav, BinaryData::typeF_7_5__96_wavSize, Convolution::Stereo::yes, Convolution::Trim::no, 10, Convolution::Normalise::yes, 3.0f, 3.0f, 96000.0 },
+    { 0, 1, BinaryData::typeA_15_ir_wav, BinaryData::typeA_15_ir_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 0, Convolution::Normalise::yes, 0.9f, 12.0f, 96000.0 },
+    { 1, 1, BinaryData::typeB_gain1_2_wav, BinaryData::typeB_gain1_2_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 0, Convolution::Normalise::no, 1.5f, 2.4f, 44100.0 },
+    { 2, 1, BinaryData::TypeC_IR_15a_wav, BinaryData::TypeC_IR_15a_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 2, Convolution::Normalise::yes, 1.5f, 8.9f, 44100.0 },
+    { 3, 1, BinaryData::TypeD_7_12_ips_2_wav, BinaryData::TypeD_7_12_ips_2_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 0, Convolution::Normalise::yes, 1.5f, 5.6f, 44100.0 },
+    { 4, 1, BinaryData::typeE_k20_6_dc_96_30ips_wav, BinaryData::typeE_k20_6_dc_96_30ips_wavSize, Convolution::Stereo::no, Convolution::Trim::yes, 2, Convolution::Normalise::yes, 1.5f, 7.9f, 44100.0 },
+    { 5, 1, BinaryData::typeF_3_75_96_wav, BinaryData::typeF_3_75_96_wavSize, Convolution::Stereo::yes, Convolution::Trim::yes, 10, Convolution::Normalise::yes, 1.5f, 5.8f, 96000.0 },
 };
 
 // One machine built from framework parts: drive, soft clip, 25 Hz shelf, response, make-up.
@@ -126,8 +130,11 @@ juce::AudioBuffer<float> crossfaded (const juce::AudioBuffer<float>& input, Tape
 }
 } // namespace
 
-TEST (TapeImpulseEngine, EveryMachineIsItsDriveShelfResponseAndMakeUp)
+TEST (TapeImpulseEngine, AtItsFileRateEveryMachineIsItsDriveShelfResponseAndMakeUp)
 {
+    // At the rate its file is made at, a machine convolves with the response exactly as the
+    // framework loads it there (no resampling then); other rates keep that sound (see the
+    // sample-rate level tests).
     const auto input = EngineTest::noise (2, blockSize);
     for (const auto& row : rows)
     {
@@ -137,8 +144,8 @@ TEST (TapeImpulseEngine, EveryMachineIsItsDriveShelfResponseAndMakeUp)
         EXPECT_FLOAT_EQ (engine.getPostGain(), row.postGain);
 
         IndependentMachine expected (row);
-        engine.prepare (sampleRate, blockSize);
-        expected.prepare (sampleRate, blockSize);
+        engine.prepare (row.fileRate, blockSize);
+        expected.prepare (row.fileRate, blockSize);
         EXPECT_EQ (engine.getLatency(), 0);
 
         for (int block = 0; block < 3; ++block)
@@ -369,23 +376,40 @@ TEST (TapeImpulseBank, ABlockLongerThanPreparedFadesOverItsWholeLength)
 
 TEST (TapeImpulseBank, KeepsTwelveLoaderThreadsForItsLifeAndStopsThemAllWhenItGoes)
 {
-    const auto threadsOfThisProcess = []
+    // Threads by their ids: a stopped thread leaves the process list a moment after it has said
+    // it is done, so those of the machines that earlier tests made may still be listed.
+    const auto threadIds = []
     {
-        const std::filesystem::directory_iterator tasks ("/proc/self/task");
-        return (int) std::distance (std::filesystem::begin (tasks), std::filesystem::end (tasks));
+        std::set<std::string> ids;
+        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+            ids.insert (task.path().filename().string());
+        return ids;
+    };
+    const auto startedSince = [&] (const std::set<std::string>& earlier)
+    {
+        std::set<std::string> started;
+        for (const auto& id : threadIds())
+            if (earlier.count (id) == 0)
+                started.insert (id);
+        return started;
     };
 
-    const auto before = threadsOfThisProcess();
+    const auto before = threadIds();
+    std::set<std::string> loaders;
     {
         TapeImpulseBank bank;
-        EXPECT_EQ (threadsOfThisProcess(), before + TapeImpulseBank::numEngines);
+        loaders = startedSince (before);
+        EXPECT_EQ (loaders.size(), (size_t) TapeImpulseBank::numEngines);
         bank.prepare (sampleRate, blockSize);
         auto buffer = EngineTest::noise (2, blockSize);
         bank.process (buffer);
-        EXPECT_EQ (threadsOfThisProcess(), before + TapeImpulseBank::numEngines);
+        EXPECT_EQ (startedSince (before), loaders);
     }
-    // A stopped thread leaves the process list a moment after it has said it is done.
-    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return threadsOfThisProcess() == before; }));
+    EXPECT_TRUE (TestSupport::pumpUntil ([&]
+    {
+        const auto now = threadIds();
+        return std::none_of (loaders.begin(), loaders.end(), [&] (const auto& id) { return now.count (id) > 0; });
+    }));
 }
 
 TEST (TapeImpulseBank, SilenceStaysSilent)

@@ -314,6 +314,46 @@ bool isFiniteAndNormal (float x)
     return kind == FP_ZERO || kind == FP_NORMAL;
 }
 
+TEST (PluginHost, PlaysAtTheSameLevelAtEveryRateAHostMayRun)
+{
+    // A session moved to another rate sounds the same: a -6 dBFS tone through the default machine
+    // peaks where it does at 96 kHz, the rate its response is made at, up to 384 kHz.
+    const auto steadyPeakDb = [] (double rate, double frequency)
+    {
+        auto instance = HostSupport::createInstance (rate, 512);
+        if (instance == nullptr)
+            return -1000.0;
+        instance->setPlayConfigDetails (2, 2, rate, 512);
+        instance->prepareToPlay (rate, 512);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+        const auto total = (int) (0.5 * rate);
+        for (int start = 0; start < total; start += 512)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto x = (float) (0.5011872 * std::sin (juce::MathConstants<double>::twoPi * frequency * (start + i) / rate));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            instance->processBlock (buffer, midi);
+            if (start >= total / 2) // past the filters' settling
+                peak = std::max (peak, buffer.getMagnitude (0, 512));
+        }
+        instance->releaseResources();
+        return 20.0 * std::log10 (peak);
+    };
+
+    for (const auto frequency : { 100.0, 1000.0, 10000.0 })
+    {
+        const auto reference = steadyPeakDb (96000.0, frequency);
+        for (const auto rate : { 44100.0, 48000.0, 192000.0, 384000.0 })
+            EXPECT_NEAR (steadyPeakDb (rate, frequency), reference, 1.0) << frequency << " Hz at " << rate << " Hz";
+    }
+}
+
 TEST (PluginHost, ProcessesCleanAudioAtEveryRateAndBlockSize)
 {
     const double rates[] = { 44100.0, 48000.0, 96000.0 };

@@ -65,19 +65,18 @@ TEST (TapeResponses, ShortResponsesStartWithTheirMainTapAndStayAboveTheTrimThres
     }
 }
 
-// The engine applies these files' taps as they are, so their level is the machine's level. At
-// other rates the framework's resampler (linear interpolation, which gives the first tap only half
-// its weight) moves the level by a dB or two.
+// The engine applies these files' taps as they are, so their level is the machine's level, and
+// the stage keeps it at every rate.
 TEST (TapeResponses, UnnormalisedResponsesGiveUnityGainInTheMiddleOfTheBand)
 {
-    for (const auto& [rate, tolerance] : { std::pair (48000.0, 1.5), std::pair (44100.0, 3.0), std::pair (96000.0, 3.0) })
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (const auto& row : tape_probe::rows())
         {
             if (row.normalise)
                 continue;
             SCOPED_TRACE (juce::String (row.resource) + " at " + juce::String (rate));
             for (auto gain : tape_probe::stageResponseDb (row, rate, { 500.0, 1000.0, 2000.0 }))
-                EXPECT_NEAR (gain, 0.0, tolerance);
+                EXPECT_NEAR (gain, 0.0, 1.5);
         }
 }
 
@@ -92,23 +91,22 @@ TEST (TapeResponses, EveryMachineStaysWithinAUsableLevelRange)
     }
 }
 
-// The top end relative to 1 kHz: the faster tape keeps more of it. Measured at 44.1 kHz, the rate
-// of the two-tap files: at other rates the framework's resampler filters two taps into two taps
-// and most of their difference is lost.
+// The top end relative to 1 kHz: the faster tape keeps more of it, at every rate.
 TEST (TapeResponses, TheFasterSpeedOfEachTypeKeepsMoreTreble)
 {
     const std::vector<double> frequencies { 1000.0, 12000.0 };
-    for (int type = 0; type < 6; ++type)
-    {
-        const auto& first = tape_probe::rows()[(size_t) type];
-        const auto& second = tape_probe::rows()[(size_t) type + 6];
-        SCOPED_TRACE (juce::String (first.label) + " / " + second.label);
-        const auto& slow = first.speedIps < second.speedIps ? first : second;
-        const auto& fast = first.speedIps < second.speedIps ? second : first;
-        const auto slowDb = tape_probe::stageResponseDb (slow, 44100.0, frequencies);
-        const auto fastDb = tape_probe::stageResponseDb (fast, 44100.0, frequencies);
-        EXPECT_GT ((fastDb[1] - fastDb[0]) - (slowDb[1] - slowDb[0]), 0.5);
-    }
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+        for (int type = 0; type < 6; ++type)
+        {
+            const auto& first = tape_probe::rows()[(size_t) type];
+            const auto& second = tape_probe::rows()[(size_t) type + 6];
+            SCOPED_TRACE (juce::String (first.label) + " / " + second.label + " at " + juce::String (rate));
+            const auto& slow = first.speedIps < second.speedIps ? first : second;
+            const auto& fast = first.speedIps < second.speedIps ? second : first;
+            const auto slowDb = tape_probe::stageResponseDb (slow, rate, frequencies);
+            const auto fastDb = tape_probe::stageResponseDb (fast, rate, frequencies);
+            EXPECT_GT ((fastDb[1] - fastDb[0]) - (slowDb[1] - slowDb[0]), 0.5);
+        }
 }
 
 TEST (TapeResponses, TheSixTypesSoundDifferentAtEachSpeed)

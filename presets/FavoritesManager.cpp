@@ -291,7 +291,14 @@ juce::String FavoritesManager::getRelativePath (const juce::File& presetFile) co
 
 juce::String FavoritesManager::entryOf (const juce::File& presetFile) const
 {
-    const auto entry = getRelativePath (presetFile);
+    const auto path = presetFile.getRelativePathFrom (presetFolder);
+
+    // Where a backslash is no separator, a name may hold one: its entry would be that of the
+    // preset at the path the backslash spells.
+    if (juce::File::getSeparatorChar() != entrySeparator && path.containsChar (entrySeparator))
+        return {};
+
+    const auto entry = toEntryForm (path);
     return readsBackAsItself (entry) ? entry : juce::String();
 }
 

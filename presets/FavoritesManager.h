@@ -32,7 +32,9 @@ public:
 
     // Makes the preset a favourite or not, whatever it was. Returns whether the file now says so.
     // A preset whose entry would read back as another's is never written and never a favourite:
-    // a line break or white space at either end of its path, or bytes that are not UTF-8.
+    // a line break or white space at either end of its path, bytes that are not UTF-8, or a
+    // backslash in a file or folder name (possible outside Windows: "User\Lead.qvp" at the root
+    // would share the entry of User/Lead.qvp).
     bool setFavorite (const juce::File& presetFile, bool shouldBeFavorite);
 
     bool addFavorite (const juce::File& presetFile);

@@ -48,7 +48,7 @@ public:
     void loadNextPreset();
 
     // Saves the current settings as <category>/<name>.qvp. Names that could leave the category
-    // folder, name a device or a hidden file are refused and nothing is written; a category
+    // folder or name a device are refused and nothing is written; a category
     // "User" reuses an existing folder of that name in any letter case. Returns whether the
     // preset was written.
     bool savePresetAs (const juce::String& name, const juce::String& category);

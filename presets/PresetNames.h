@@ -6,10 +6,11 @@
 // favourites entry) into a file below the preset folder, and by every listing of that folder.
 
 // True when the name can be used as one file name on Windows and Linux alike without naming
-// another folder, a device or a hidden file, and reads back the same from the favourites file:
-// not empty, not "." or "..", no leading '~', no white space at either end, no '/', '\\', ':',
-// control characters or any of <>"|?*, no trailing dot, and not one of the Windows device names
-// (CON, PRN, AUX, NUL, COM1-9, LPT1-9), with or without an extension, in any letter case.
+// another folder or a device, and reads back the same from the favourites file: not empty, not
+// "." or "..", no leading '~', no white space at either end, no '/', '\\', ':', control characters
+// or any of <>"|?*, no trailing dot, and not one of the Windows device names (CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9), with or without an extension, in any letter case. A name may start with a dot:
+// the browser lists hidden files like any other.
 bool isSafePresetName (const juce::String& name);
 
 // True when the target's parent folder is the preset root or lies below it, judged on the path as

@@ -298,6 +298,41 @@ TEST_F (FavoritesTest, EveryLineIsReadAndARewriteChangesOnlyTheEntryClicked)
     EXPECT_EQ (fileBytes(), bytesOf ("User/A.qvp\r\nDrums\\Kick.qvp\r\n\0\r\n\x01odd\x7f\r\n\xef\xbb\xbfnot a mark\r\nUser\\C.qvp\r\n"));
 }
 
+TEST_F (FavoritesTest, APresetWhoseNameHoldsABackslashCannotBeAFavourite)
+{
+    // Made outside the plug-in at the root: its entry would be that of User/Lead.qvp.
+    const auto lead = preset ("User/Lead.qvp");
+    const auto odd = root.getChildFile ("User\\Lead.qvp");
+    ASSERT_TRUE (odd.create());
+    ASSERT_EQ (odd.getParentDirectory(), root);
+
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.addFavorite (lead));
+    const auto before = fileBytes();
+
+    EXPECT_FALSE (favorites.isFavorite (odd)) << "its heart shows empty";
+    EXPECT_FALSE (favorites.toggleFavorite (odd));
+    EXPECT_FALSE (favorites.setFavorite (odd, false));
+    EXPECT_EQ (fileBytes(), before);
+    EXPECT_TRUE (favorites.isFavorite (lead));
+
+    ASSERT_TRUE (favorites.removeFavorite (lead));
+    EXPECT_FALSE (favorites.setFavorite (odd, true));
+    EXPECT_FALSE (favorites.isFavorite (lead));
+    EXPECT_EQ (fileBytes(), "");
+
+    // The same for a folder whose name holds one.
+    const auto deeper = root.getChildFile ("Drums\\Old").getChildFile ("Kick.qvp");
+    ASSERT_TRUE (deeper.create());
+    EXPECT_FALSE (favorites.toggleFavorite (deeper));
+    EXPECT_EQ (fileBytes(), "");
+
+    // Names that start with a dot are ordinary presets.
+    ASSERT_TRUE (preset (".hidden.qvp").create());
+    EXPECT_TRUE (favorites.toggleFavorite (preset (".hidden.qvp")));
+    EXPECT_TRUE (favorites.isFavorite (preset (".hidden.qvp")));
+}
+
 TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)
 {
     // A UTF-8 mark is not part of the first entry; a UTF-16 file (with its mark) reads as text.

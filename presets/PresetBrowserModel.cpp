@@ -130,7 +130,8 @@ juce::String displayedName (const juce::String& currentName, bool modified)
 MenuModel buildMenuModel (const juce::File& root,
                           const juce::String& extension,
                           const std::optional<juce::Array<juce::File>>& favouriteFiles,
-                          const juce::String& shownName)
+                          const juce::String& shownName,
+                          const std::optional<juce::File>& currentFile)
 {
     const auto listing = listForMenu (root, extension);
 
@@ -156,7 +157,7 @@ MenuModel buildMenuModel (const juce::File& root,
         category.entryIds.push_back (found->second);
         category.entryFiles.push_back (file);
 
-        if (matchName.isNotEmpty() && name == matchName)
+        if (currentFile.has_value() ? file == *currentFile : matchName.isNotEmpty() && name == matchName)
             model.selectedId = found->second;
     };
 

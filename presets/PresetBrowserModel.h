@@ -67,12 +67,14 @@ struct MenuModel
 };
 
 // Builds the rows of the preset menu. favouriteFiles is empty (not an empty list) when there is no
-// favourites list at all. The selected id is that of the last entry, in row order, whose preset
+// favourites list at all. With a current file, the selected id is that file's (-1 when it has
+// none, or for the empty File); without one, the id of the last entry, in row order, whose preset
 // name equals the displayed name without its trailing "*"s.
 MenuModel buildMenuModel (const juce::File& root,
                           const juce::String& extension,
                           const std::optional<juce::Array<juce::File>>& favouriteFiles,
-                          const juce::String& shownName);
+                          const juce::String& shownName,
+                          const std::optional<juce::File>& currentFile = std::nullopt);
 
 // The file of the entry with this id, read from the rows the menu showed; the empty File when no
 // entry carries the id.

@@ -101,6 +101,11 @@ TEST (BrowserModel, SelectedIdFollowsTheShownNameWithoutItsModifiedMark)
     for (const auto& c : { Case { "z*", 2 }, Case { "z", 2 }, Case { "k", 3 }, Case { "Z", -1 }, Case { "o", -1 }, Case { "", -1 }, Case { "*", -1 } })
         EXPECT_EQ (Model::buildMenuModel (root, ext, std::nullopt, c.shownName).selectedId, c.expectedId) << c.shownName;
 
+    // A current file decides on its own, whatever the name says.
+    EXPECT_EQ (Model::buildMenuModel (root, ext, std::nullopt, "z", root.getChildFile ("Drums/k.qvp")).selectedId, 3);
+    EXPECT_EQ (Model::buildMenuModel (root, ext, std::nullopt, "z", root.getChildFile ("User/Old/o.qvp")).selectedId, -1);
+    EXPECT_EQ (Model::buildMenuModel (root, ext, std::nullopt, "z", juce::File()).selectedId, -1);
+
     EXPECT_EQ (Model::displayedName ("z", true), "z*");
     EXPECT_EQ (Model::displayedName ("z", false), "z");
 }

@@ -48,7 +48,8 @@ std::vector<juce::File> sortedPresetFiles (const juce::File& folder, const juce:
 std::vector<juce::File> sortedSubFolders (const juce::File& folder);
 
 // Appends every preset below a folder: its own presets, then each "User" sub-folder's flat list,
-// then each other sub-folder's, in sorted order at every level.
+// then each other sub-folder's, in sorted order at every level. A real folder that links reach
+// again is listed once, where it comes first.
 void collectPresetFiles (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& presets);
 std::vector<juce::File> flatPresetList (const juce::File& root, const juce::String& extension);
 

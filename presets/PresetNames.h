@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <set>
+
 // Rules shared by everything that turns outside text (a typed name, a name stored in a preset, a
 // favourites entry) into a file below the preset folder, and by every listing of that folder.
 
@@ -47,3 +49,17 @@ bool isReadableFileOfAtMost (const juce::File& file, juce::int64 maxBytes);
 
 // How deep any recursive walk below the preset root goes; deeper folders are not listed.
 inline constexpr int maxPresetFolderDepth = 16;
+
+// The real folders a walk below the preset root has listed, told apart by what they are on the disk
+// (device and inode, links followed), not by their paths. The depth bound alone does not keep a
+// walk short: folders that each hold two links to the next make every level twice as many paths
+// as the one before. A walk visits each real folder once, where it first meets it.
+class VisitedFolders
+{
+public:
+    // True the first time a folder is met, false for a folder met before under any path.
+    bool visit (const juce::File& folder);
+
+private:
+    std::set<juce::String> identities;
+};

@@ -1,5 +1,6 @@
 #include "presets/ProcessorPresetManager.h"
 
+#include "presets/BoundedXml.h"
 #include "presets/PresetBox.h"
 #include "presets/PresetNames.h"
 #include "presets/SafeFileWrite.h"
@@ -17,44 +18,10 @@ bool isUsableValue (const juce::var& value)
     return ! value.isVoid() && std::isfinite (static_cast<double> (value));
 }
 
-// A preset is a root element with one child per parameter, some twenty tags. The framework's XML
-// parser goes one call deeper on the stack for every level of nesting, so a file of a few hundred
-// kilobytes of nested elements would run it off the message thread's stack: text with more tags
-// than any preset could hold is not parsed as XML.
-constexpr int maxPresetTags = 1024;
-
-bool hasAtMostTags (const juce::String& text, int maximum)
-{
-    int tags = 0;
-
-    for (auto character : text)
-        if (character == '<' && ++tags > maximum)
-            return false;
-
-    return true;
-}
-
-std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)
-{
-    return hasAtMostTags (text, maxPresetTags) ? juce::XmlDocument::parse (text) : nullptr;
-}
-
 // A preset is two levels deep. Whatever a load copies into the tree travels on in the processor
 // state, whose reader refuses trees nested a few dozen levels deep: a preset nested deeper would
 // load, and then neither the host's project nor the window's undo could bring its state back.
 constexpr int maxPresetNesting = 8;
-
-bool isNestedAtMost (const juce::XmlElement& element, int levels)
-{
-    if (levels <= 0)
-        return false;
-
-    for (const auto* child : element.getChildIterator())
-        if (! isNestedAtMost (*child, levels - 1))
-            return false;
-
-    return true;
-}
 } // namespace
 
 ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processorToUse,
@@ -177,7 +144,7 @@ bool ProcessorPresetManager::loadPreset (const juce::File& file, PresetBox* box)
 
     bool loaded = false;
 
-    if (auto xml = parsePresetXml (source.loadFileAsString()))
+    if (auto xml = parseBoundedXml (source.loadFileAsString()))
         loaded = loadXmlPreset (*xml);
     else
         loaded = loadBinaryState (source);

@@ -265,6 +265,16 @@ TEST_F (PresetTest, LoadAcceptsPresetsAndChangesNothingForAnythingElse)
               f.replaceWithText (xmlHeader() + juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth));
           },
           false, "Default", 0.0f },
+        { "a document type declaration with entities",
+          [] (const juce::File& f, MorvaneAudioProcessor&)
+          {
+              // The framework expands these in a loop that never ends, its memory growing.
+              const auto declaration = "<!DOCTYPE TapeMachine [\n<!ENTITY a \"xxxxxxxxxx\">\n<!ENTITY b \""
+                                     + juce::String::repeatedString ("&a;", 10) + "\">\n]>";
+              const auto text = presetText ("TapeMachine", "&b;", "0.5").replace ("\r\n", "\n").replace ("\n\n", "\n" + declaration + "\n");
+              f.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+          },
+          false, "Default", 0.0f },
         { "a preset with a foreign child nested deeper than any preset",
           [] (const juce::File& f, MorvaneAudioProcessor&)
           {

@@ -1,6 +1,10 @@
 #include "editor/EditorSettings.h"
 
+#include "presets/BoundedXml.h"
+#include "presets/PresetNames.h"
 #include "presets/SafeFileWrite.h"
+
+#include <cstring>
 
 juce::PropertiesFile::Options EditorSettings::storageOptions()
 {
@@ -33,10 +37,57 @@ juce::PropertiesFile::Options withoutFrameworkSaving (juce::PropertiesFile::Opti
     options.millisecondsBeforeSaving = -1;
     return options;
 }
+
+// The settings are two values in a few lines of XML.
+constexpr juce::int64 maxSettingsFileBytes = maxPresetFileBytes;
+constexpr int maxSettingsNesting = 8;
+
+bool startsWith (const juce::MemoryBlock& data, const char* prefix)
+{
+    const auto length = std::strlen (prefix);
+    return data.getSize() >= length && std::memcmp (data.getData(), prefix, length) == 0;
+}
+
+// Whether the framework may be given the file. Its reader opens the file first, which waits for
+// ever on a pipe, and then parses it with its XML reader (see BoundedXml.h): a file nested tens of
+// thousands deep overflows the stack of the host's thread that opens the window. This plug-in
+// writes XML only; the framework's binary forms are read without bounds (a compressed one
+// inflates, a plain one is a list it searches once per value), so they count as no settings too.
+bool isSafeToRead (const juce::File& file)
+{
+    if (! file.exists())
+        return true;
+
+    juce::MemoryBlock data;
+
+    if (! isReadableFileOfAtMost (file, maxSettingsFileBytes) || ! file.loadFileAsData (data))
+        return false;
+
+    if (startsWith (data, "PROP") || startsWith (data, "CPRP"))
+        return false;
+
+    // Read as the framework reads it.
+    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+
+    if (! isBoundedXmlText (text))
+        return false;
+
+    // Text that is no XML gives the framework nothing to read.
+    const auto xml = juce::XmlDocument::parse (text);
+    return xml == nullptr || isNestedAtMost (*xml, maxSettingsNesting);
+}
+
+// A file that cannot be read safely is no file at all: its path is not kept, so nothing reads or
+// writes it, and the window opens with the defaults.
+juce::File fileToRead (const juce::PropertiesFile::Options& options)
+{
+    auto file = options.getDefaultFile();
+    return isSafeToRead (file) ? file : juce::File();
+}
 } // namespace
 
 EditorSettings::SettingsFile::SettingsFile (const juce::PropertiesFile::Options& optionsToUse)
-    : juce::PropertiesFile (withoutFrameworkSaving (optionsToUse)),
+    : juce::PropertiesFile (fileToRead (optionsToUse), withoutFrameworkSaving (optionsToUse)),
       savingOptions (optionsToUse)
 {
 }
@@ -72,7 +123,9 @@ bool EditorSettings::SettingsFile::save()
         auto* element = document.createNewChildElement ("VALUE");
         element->setAttribute ("name", values.getAllKeys()[i]);
 
-        if (auto child = juce::parseXML (values.getAllValues()[i]))
+        // A value read from the file may hold escaped XML of any shape; only XML within the bounds
+        // is written as an element.
+        if (auto child = parseBoundedXml (values.getAllValues()[i]))
             element->addChildElement (child.release());
         else
             element->setAttribute ("val", values.getAllValues()[i]);

@@ -31,6 +31,10 @@ namespace EditorSettings
 // which leaves a truncated settings file. So the framework itself is told never to save this file;
 // save and saveIfNeeded here hide its own (reach them through this type, not the base), and a
 // change is saved by this class's timer and at destruction.
+//
+// Before the framework reads the file it is checked with the bounds of a preset file (an ordinary
+// file of at most 1 MiB, few tags, shallow nesting): one that fails counts as absent, so the
+// defaults apply, and it is never written (getFile is then the empty File and save fails).
 class SettingsFile : public juce::PropertiesFile
 {
 public:
@@ -50,7 +54,7 @@ private:
 
 // The settings of one window, as the framework's ApplicationProperties keeps them: the file
 // shared by all users, or the per-user file when the shared one cannot be saved (tried once, at
-// the first request). Both are SettingsFiles.
+// the first request) or cannot be read safely. Both are SettingsFiles.
 class Store
 {
 public:

@@ -719,7 +719,10 @@ void MorvaneAudioProcessorEditor::showDeleteDialog()
     if (manager == nullptr)
         return;
 
-    const auto currentName = manager->apvts.state.getProperty (manager->currentPresetId).toString();
+    // The dialog names the file that a confirmation removes, as the menu shows it, even when the
+    // state changes while it is open.
+    const auto currentName = presetBrowser->getCurrentPresetRowName();
+    const auto currentFile = presetBrowser->getCurrentPresetFile();
 
     if (currentName.isEmpty())
         return;
@@ -729,9 +732,9 @@ void MorvaneAudioProcessorEditor::showDeleteDialog()
     dialog->addButton ("Delete", 1);
     dialog->addButton ("Cancel", 0);
 
-    openPresetDialog (std::move (dialog), [this] (juce::AlertWindow&, int result) {
+    openPresetDialog (std::move (dialog), [this, currentFile] (juce::AlertWindow&, int result) {
         if (result == 1)
-            presetBrowser->deleteCurrentPreset();
+            presetBrowser->deletePreset (currentFile);
     });
 }
 

@@ -2,6 +2,11 @@
 
 #include "presets/PresetNames.h"
 #include "presets/SafeFileWrite.h"
+#include "presets/Utf8Text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -14,12 +19,46 @@ juce::String toEntryForm (const juce::String& path)
     return path.replaceCharacter ('/', entrySeparator);
 }
 
-// The file is read line by line, each line trimmed: an entry with a line break in it, or white
-// space at either end (a preset or folder named so outside the plug-in), would come back as
-// another preset's entry.
+// The white space a line loses at either end: ASCII only, so no byte of a longer sequence, valid
+// or not, is ever cut off, and the result does not depend on the host's locale.
+bool isBlank (char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f';
+}
+
+std::string trimmed (std::string_view line)
+{
+    while (! line.empty() && isBlank (line.front()))
+        line.remove_prefix (1);
+
+    while (! line.empty() && isBlank (line.back()))
+        line.remove_suffix (1);
+
+    return std::string (line);
+}
+
+// A line names the preset at its path when it is UTF-8; no file name holds a NUL.
+juce::String entryOfLine (const std::string& bytes)
+{
+    if (bytes.find ('\0') != std::string::npos || ! isValidUtf8 (bytes.data(), bytes.size()))
+        return {};
+
+    return toEntryForm (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
+}
+
+// The file is read line by line, each line trimmed: an entry with a line break in it, white space
+// at either end (a preset or folder named so outside the plug-in), or bytes that are not UTF-8
+// would come back as another preset's entry, or as none.
 bool readsBackAsItself (const juce::String& entry)
 {
-    return entry.isNotEmpty() && entry.trim() == entry && ! entry.containsAnyOf ("\r\n");
+    const std::string bytes (entry.toRawUTF8());
+    return ! bytes.empty() && trimmed (bytes) == bytes && bytes.find_first_of ("\r\n") == std::string::npos
+        && entryOfLine (bytes) == entry;
+}
+
+bool startsWith (const juce::MemoryBlock& data, std::string_view prefix)
+{
+    return data.getSize() >= prefix.size() && std::memcmp (data.getData(), prefix.data(), prefix.size()) == 0;
 }
 } // namespace
 
@@ -71,7 +110,7 @@ bool FavoritesManager::read() const
 
     if (! stamp.exists)
     {
-        setEntries ({});
+        setLines ({});
         readStamp = stamp;
         readTime = now;
         return true;
@@ -82,39 +121,74 @@ bool FavoritesManager::read() const
     if (! isReadableFileOfAtMost (favoritesFile, maxPresetFileBytes))
         return false;
 
-    juce::FileInputStream in (favoritesFile);
+    juce::MemoryBlock data;
 
-    if (! in.openedOk())
+    if (! favoritesFile.loadFileAsData (data))
         return false;
 
-    juce::StringArray lines;
-    lines.addLines (in.readEntireStreamAsString());
+    std::vector<Line> parsed;
+    const auto addLine = [&parsed] (std::string_view line)
+    {
+        if (auto bytes = trimmed (line); ! bytes.empty())
+            parsed.push_back ({ bytes, entryOfLine (bytes) });
+    };
 
-    juce::StringArray entries;
+    if ((startsWith (data, "\xff\xfe") || startsWith (data, "\xfe\xff")) && data.getSize() % 2 == 0)
+    {
+        // A text editor's UTF-16, marked as such: read as text, written back as UTF-8.
+        juce::StringArray textLines;
+        textLines.addLines (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
 
-    for (const auto& line : lines)
-        if (auto entry = line.trim(); entry.isNotEmpty())
-            entries.add (toEntryForm (entry));
+        for (const auto& line : textLines)
+            addLine (line.toRawUTF8());
+    }
+    else
+    {
+        // Lines end at CR, LF or CR LF. A UTF-8 mark at the start belongs to no entry.
+        std::string_view text (static_cast<const char*> (data.getData()), data.getSize());
 
-    setEntries (entries);
+        if (text.substr (0, 3) == "\xef\xbb\xbf")
+            text.remove_prefix (3);
+
+        while (! text.empty())
+        {
+            const auto end = std::min (text.find_first_of ("\r\n"), text.size());
+            addLine (text.substr (0, end));
+            text.remove_prefix (end);
+
+            if (text.substr (0, 2) == "\r\n")
+                text.remove_prefix (2);
+            else if (! text.empty())
+                text.remove_prefix (1);
+        }
+    }
+
+    setLines (std::move (parsed));
     readStamp = stamp;
     readTime = now;
     return true;
 }
 
-void FavoritesManager::setEntries (const juce::StringArray& entries) const
+void FavoritesManager::setLines (std::vector<Line> newLines) const
 {
-    if (entries == favorites)
+    if (newLines == lines)
         return;
 
-    favorites = entries;
+    lines = std::move (newLines);
+    favorites.clear();
+
+    for (const auto& line : lines)
+        if (line.entry.isNotEmpty())
+            favorites.add (line.entry);
+
     ++changeCount;
 }
 
 bool FavoritesManager::isFavorite (const juce::File& presetFile) const
 {
     readIfChanged();
-    return favorites.contains (getRelativePath (presetFile));
+    const auto entry = entryOf (presetFile);
+    return entry.isNotEmpty() && favorites.contains (entry);
 }
 
 bool FavoritesManager::setFavorite (const juce::File& presetFile, bool shouldBeFavorite)
@@ -143,9 +217,9 @@ bool FavoritesManager::change (const juce::File& presetFile, Change what)
     if (! read())
         return false;
 
-    const auto entry = getRelativePath (presetFile);
+    const auto entry = entryOf (presetFile);
 
-    if (! readsBackAsItself (entry))
+    if (entry.isEmpty())
         return false;
 
     const auto present = favorites.contains (entry);
@@ -154,33 +228,36 @@ bool FavoritesManager::change (const juce::File& presetFile, Change what)
     if (wanted && present)
         return true;
 
-    const auto previous = favorites;
+    auto changed = lines;
 
     if (wanted)
-        favorites.add (entry);
+        changed.push_back ({ entry.toStdString(), entry });
     else
-        favorites.removeString (entry);
+        changed.erase (std::remove_if (changed.begin(), changed.end(), [&entry] (const Line& line) { return line.entry == entry; }),
+                       changed.end());
 
-    if (! saveFavorites())
-    {
-        favorites = previous;
-        return false;
-    }
+    // The list shows the file: it takes the change only once the file holds it.
+    lines.swap (changed);
+    const auto written = saveFavorites();
+    lines.swap (changed);
 
-    if (favorites != previous)
-        ++changeCount;
+    if (written)
+        setLines (changed);
 
-    return true;
+    return written;
 }
 
 bool FavoritesManager::saveFavorites()
 {
-    juce::String text;
+    juce::MemoryOutputStream bytes;
 
-    for (const auto& entry : favorites)
-        text << entry << "\n";
+    for (const auto& line : lines)
+    {
+        bytes.write (line.bytes.data(), line.bytes.size());
+        bytes.write ("\r\n", 2);
+    }
 
-    return replaceFileWithText (favoritesFile, text);
+    return replaceFileContent (favoritesFile, bytes.getData(), bytes.getDataSize());
 }
 
 juce::Array<juce::File> FavoritesManager::getFavoriteFiles() const
@@ -210,6 +287,19 @@ int FavoritesManager::getChangeCount() const
 juce::String FavoritesManager::getRelativePath (const juce::File& presetFile) const
 {
     return toEntryForm (presetFile.getRelativePathFrom (presetFolder));
+}
+
+juce::String FavoritesManager::entryOf (const juce::File& presetFile) const
+{
+    const auto path = presetFile.getRelativePathFrom (presetFolder);
+
+    // Where a backslash is no separator, a name may hold one: its entry would be that of the
+    // preset at the path the backslash spells.
+    if (juce::File::getSeparatorChar() != entrySeparator && path.containsChar (entrySeparator))
+        return {};
+
+    const auto entry = toEntryForm (path);
+    return readsBackAsItself (entry) ? entry : juce::String();
 }
 
 juce::File FavoritesManager::resolveRelativePath (const juce::String& entry) const

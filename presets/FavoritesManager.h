@@ -2,9 +2,17 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <vector>
+
 // The user's favourite presets, kept in "Favorites.txt" in the preset root as paths relative to
 // that root, one per line. Entries use backslash separators ("User\Lead.qvp") on every system, so
 // a preset folder copied between Windows and Linux keeps its favourites.
+//
+// The file is read line by line, as bytes: each line is trimmed of white space and blank lines are
+// dropped. A line that is UTF-8 names the preset at its path; any other line (a stray byte, a
+// NUL, another encoding) names none, but it is kept: a rewrite writes every line back as it was,
+// with CR LF after it, changing only the entry that was added or removed.
 //
 // Every plug-in instance has its own manager on the same file. What the readers return is the
 // file as it is now: the list is read again whenever the file changed since it was last read
@@ -19,11 +27,14 @@ public:
     // Reads "Favorites.txt" again; a missing file is an empty list.
     void loadFavorites();
 
+    // False for a preset that cannot have an entry (see setFavorite).
     bool isFavorite (const juce::File& presetFile) const;
 
-    // Makes the preset a favourite or not, whatever it was. Returns whether the file now says so;
-    // a preset whose entry would read back as another's (a line break in its path, white space
-    // at either end) is never written.
+    // Makes the preset a favourite or not, whatever it was. Returns whether the file now says so.
+    // A preset whose entry would read back as another's is never written and never a favourite:
+    // a line break or white space at either end of its path, bytes that are not UTF-8, or a
+    // backslash in a file or folder name (possible outside Windows: "User\Lead.qvp" at the root
+    // would share the entry of User/Lead.qvp).
     bool setFavorite (const juce::File& presetFile, bool shouldBeFavorite);
 
     bool addFavorite (const juce::File& presetFile);
@@ -42,6 +53,7 @@ public:
     // The file an entry names, or an empty File when the entry points outside the root.
     juce::File resolveRelativePath (const juce::String& entry) const;
 
+    // The entries of the lines that name a preset, in file order.
     const juce::StringArray& getEntries() const;
     const juce::File& getFavoritesFile() const noexcept { return favoritesFile; }
 
@@ -68,16 +80,30 @@ private:
         bool operator== (const FileStamp&) const = default;
     };
 
+    // One line of the file: its bytes without the line break and the surrounding white space, and
+    // the entry they name, empty for a line that names no preset.
+    struct Line
+    {
+        std::string bytes;
+        juce::String entry;
+
+        bool operator== (const Line&) const = default;
+    };
+
     FileStamp stampOfFile() const;
     void readIfChanged() const;
     bool read() const;
-    void setEntries (const juce::StringArray& entries) const;
+    void setLines (std::vector<Line> lines) const;
     bool change (const juce::File& presetFile, Change what);
+
+    // The entry of a preset, or an empty string when it cannot have one.
+    juce::String entryOf (const juce::File& presetFile) const;
 
     juce::File presetFolder;
     juce::File favoritesFile;
 
-    // A cache of the file: readers are const.
+    // A cache of the file: readers are const. favorites holds the entries of the lines.
+    mutable std::vector<Line> lines;
     mutable juce::StringArray favorites;
     mutable FileStamp readStamp;
     mutable juce::int64 readTime = 0;

@@ -33,6 +33,9 @@ ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager
 
     selector.onMenuCreated = [this] { setupHeartClickHandler (favourites()); };
 
+    if (presetManager != nullptr)
+        presetManager->apvts.state.addListener (this);
+
     refresh();
     startTimer (namePollMilliseconds);
 }
@@ -40,6 +43,14 @@ ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager
 ModernPresetSelectorWrapper::~ModernPresetSelectorWrapper()
 {
     stopTimer();
+
+    if (presetManager != nullptr)
+        presetManager->apvts.state.removeListener (this);
+}
+
+void ModernPresetSelectorWrapper::valueTreeRedirected (juce::ValueTree&)
+{
+    ++stateReplacements;
 }
 
 void ModernPresetSelectorWrapper::resized()
@@ -85,10 +96,15 @@ void ModernPresetSelectorWrapper::timerCallback()
     const auto* list = favourites();
     const auto favouritesChanged = list != nullptr && list->getChangeCount() != shownFavouriteChanges;
 
-    if (displayed == polledPresetName && ! favouritesChanged)
+    // A state put back by the host, undo or A/B may carry the same name, yet the current preset's
+    // file is now found by that name again.
+    const auto replacements = stateReplacements.load();
+
+    if (displayed == polledPresetName && ! favouritesChanged && replacements == polledReplacements)
         return;
 
     polledPresetName = displayed;
+    polledReplacements = replacements;
     refresh();
 
     if (favouritesChanged)
@@ -112,7 +128,9 @@ void ModernPresetSelectorWrapper::refresh()
         }
 
         const auto displayed = currentDisplayedName();
-        auto model = PresetBrowserModel::buildMenuModel (presetManager->presetFolder, presetManager->presetExtension, favouriteFiles, displayed);
+        shownCurrentFile = getCurrentPresetFile();
+        auto model = PresetBrowserModel::buildMenuModel (presetManager->presetFolder, presetManager->presetExtension, favouriteFiles,
+                                                         displayed, shownCurrentFile);
         selector.categories = std::move (model.categories);
         selector.selectedId = model.selectedId;
         // The field shows a few dozen characters and lays its text out at every paint; a host state
@@ -120,7 +138,6 @@ void ModernPresetSelectorWrapper::refresh()
         // it reaches the field.
         selector.displayText = displayed.isEmpty() ? juce::String ("Init") : displayed.substring (0, longestShownName);
 
-        shownCurrentFile = getCurrentPresetFile();
         shownCurrentFavourite = list != nullptr && shownCurrentFile.existsAsFile() && list->isFavorite (shownCurrentFile);
     }
 
@@ -184,13 +201,14 @@ void ModernPresetSelectorWrapper::rememberUsedFile (const juce::File& file)
 {
     lastUsedFile = file;
     lastUsedName = currentPresetName();
+    lastUsedReplacements = stateReplacements.load();
 }
 
 bool ModernPresetSelectorWrapper::isLastUsedFileCurrent() const
 {
-    // A load or save here set the name; once anything else changes it (the host, undo, a delete),
-    // the file no longer stands for the current preset.
-    return lastUsedFile != juce::File() && currentPresetName() == lastUsedName;
+    // A load or save here set the name; once anything else changes it or puts another state in
+    // place (the host, undo, A/B, a delete), the file no longer stands for the current preset.
+    return lastUsedFile != juce::File() && currentPresetName() == lastUsedName && stateReplacements.load() == lastUsedReplacements;
 }
 
 void ModernPresetSelectorWrapper::loadPresetAtIndex (int id)
@@ -262,6 +280,14 @@ juce::File ModernPresetSelectorWrapper::getCurrentPresetFile() const
     return index >= 0 ? presets[(size_t) index] : juce::File();
 }
 
+juce::String ModernPresetSelectorWrapper::getCurrentPresetRowName() const
+{
+    if (const auto file = getCurrentPresetFile(); file != juce::File())
+        return PresetBrowserModel::presetNameOf (file);
+
+    return currentPresetName();
+}
+
 bool ModernPresetSelectorWrapper::toggleCurrentFavorite()
 {
     auto* list = favourites();
@@ -319,16 +345,30 @@ bool ModernPresetSelectorWrapper::savePresetAs (const juce::String& name, const 
 
 void ModernPresetSelectorWrapper::deleteCurrentPreset()
 {
-    const auto file = getCurrentPresetFile();
+    deletePreset (getCurrentPresetFile());
+}
 
-    if (! file.existsAsFile() || ! file.deleteFile())
-        return;
+bool ModernPresetSelectorWrapper::deletePreset (const juce::File& presetFile)
+{
+    if (presetManager == nullptr || ! presetFile.existsAsFile() || ! hasPresetExtension (presetFile, presetManager->presetExtension)
+        || ! isInsidePresetFolder (presetFile, presetManager->presetFolder))
+        return false;
 
-    auto& state = presetManager->apvts.state;
-    state.setProperty (presetManager->currentPresetId, juce::String(), nullptr);
-    state.setProperty (presetManager->presetModifiedId, false, nullptr);
-    rememberUsedFile ({});
+    const auto wasCurrent = presetFile == getCurrentPresetFile();
+
+    if (! presetFile.deleteFile())
+        return false;
+
+    if (wasCurrent)
+    {
+        auto& state = presetManager->apvts.state;
+        state.setProperty (presetManager->currentPresetId, juce::String(), nullptr);
+        state.setProperty (presetManager->presetModifiedId, false, nullptr);
+        rememberUsedFile ({});
+    }
+
     refreshAndReportHeart();
+    return true;
 }
 
 void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* list)

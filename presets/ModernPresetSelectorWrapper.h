@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 
 class FavoritesManager;
@@ -14,7 +15,8 @@ class ProcessorPresetManager;
 // the browser that reads the preset folder, and it rescans it for every operation; it follows
 // the current preset name with a 500 ms poll.
 class ModernPresetSelectorWrapper : public juce::Component,
-                                    private juce::Timer
+                                    private juce::Timer,
+                                    private juce::ValueTree::Listener
 {
 public:
     // The manager is borrowed and must outlive the browser; onPresetLoaded runs after a preset
@@ -32,11 +34,16 @@ public:
     // reads the current preset again itself.
     std::function<void()> onPresetChanged;
 
-    // The file of the current preset: the one last loaded or saved here while the tree still
-    // carries the name that load or save gave it (a renamed file keeps the name stored inside),
-    // otherwise the first of that name in previous/next order; the empty File when there is no
-    // current preset or no file of its name.
+    // The file of the current preset, which the menu marks, both hearts show, and delete removes:
+    // the one last loaded or saved here, as long as nothing else has changed the state since (a
+    // renamed or copied file keeps the name stored inside, which the name field shows); after the
+    // host, undo or A/B put a state back, the first file of the stored name in previous/next
+    // order. The empty File when there is no current preset or no file of its name.
     juce::File getCurrentPresetFile() const;
+
+    // The current preset as its menu row names it: the file name without its extension, the
+    // stored name when no file has it, empty when there is no current preset.
+    juce::String getCurrentPresetRowName() const;
 
     // Makes the current preset a favourite when the browser last showed it as none, and the other
     // way round. Returns whether the favourites file was written.
@@ -48,12 +55,18 @@ public:
     void loadNextPreset();
 
     // Saves the current settings as <category>/<name>.qvp. Names that could leave the category
-    // folder, name a device or a hidden file are refused and nothing is written; a category
+    // folder or name a device are refused and nothing is written; a category
     // "User" reuses an existing folder of that name in any letter case. Returns whether the
     // preset was written.
     bool savePresetAs (const juce::String& name, const juce::String& category);
 
     void deleteCurrentPreset();
+
+    // Deletes a preset file below the preset root; when it was the current preset's, the tree then
+    // names no current preset. A dialog that named a file passes it here, so what is removed is
+    // what was named even if the current preset changed while the dialog was open. Returns whether
+    // the file was deleted.
+    bool deletePreset (const juce::File& presetFile);
 
     // Rebuilds the menu model and the shown name.
     void refresh();
@@ -73,6 +86,7 @@ public:
 
 private:
     void timerCallback() override;
+    void valueTreeRedirected (juce::ValueTree&) override;
     FavoritesManager* favourites() const;
     void refreshOpenMenu();
 
@@ -101,6 +115,12 @@ private:
     // after: it tells two presets of one name apart and follows a file renamed after saving.
     juce::File lastUsedFile;
     juce::String lastUsedName;
+
+    // Counts the states put in place of the tree (host, undo, A/B, a preset in binary form). The
+    // host may do so from another thread; the count is all that is touched there.
+    std::atomic<int> stateReplacements { 0 };
+    int lastUsedReplacements = 0;
+    int polledReplacements = 0;
 
     // What the browser last showed of the favourites: the list's change count the model was
     // built from, and the current preset's heart.

@@ -39,7 +39,11 @@ void PresetBox::refreshPresetList()
     clear (juce::dontSendNotification);
 
     if (auto* rootMenu = getRootMenu())
-        buildPresetMenu (*rootMenu, presetFolder, 0);
+    {
+        VisitedFolders visited;
+        visited.visit (presetFolder);
+        buildPresetMenu (*rootMenu, presetFolder, 0, visited);
+    }
 
     nextItemId = 1;
 
@@ -50,7 +54,7 @@ void PresetBox::refreshPresetList()
         setText (name + "*", juce::dontSendNotification);
 }
 
-void PresetBox::buildPresetMenu (juce::PopupMenu& menu, const juce::File& folder, int depth)
+void PresetBox::buildPresetMenu (juce::PopupMenu& menu, const juce::File& folder, int depth, VisitedFolders& visited)
 {
     const auto listing = listPresetFolder (folder, presetExtension);
 
@@ -66,20 +70,21 @@ void PresetBox::buildPresetMenu (juce::PopupMenu& menu, const juce::File& folder
     const auto userFolder = presetFolder.getChildFile ("User");
     const bool isRoot = folder == presetFolder;
 
-    if (isRoot && listing.folders.contains (userFolder))
+    // A folder that links reach again gets no second sub-menu.
+    if (isRoot && listing.folders.contains (userFolder) && visited.visit (userFolder))
     {
         juce::PopupMenu userMenu;
-        buildPresetMenu (userMenu, userFolder, depth + 1);
+        buildPresetMenu (userMenu, userFolder, depth + 1, visited);
         menu.addSubMenu ("User", userMenu, true);
     }
 
     for (const auto& subFolder : listing.folders)
     {
-        if (isRoot && subFolder == userFolder)
+        if ((isRoot && subFolder == userFolder) || ! visited.visit (subFolder))
             continue;
 
         juce::PopupMenu subMenu;
-        buildPresetMenu (subMenu, subFolder, depth + 1);
+        buildPresetMenu (subMenu, subFolder, depth + 1, visited);
         menu.addSubMenu (subFolder.getFileName(), subMenu, true);
     }
 }

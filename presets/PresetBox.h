@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ProcessorPresetManager;
+class VisitedFolders;
 
 // A drop-down preset selector: root presets, then a "User" sub-menu, then one sub-menu per other
 // folder. It also listens to the parameter tree and marks the current preset as modified on the
@@ -28,7 +29,7 @@ public:
     void selectPreviousPreset();
 
 private:
-    void buildPresetMenu (juce::PopupMenu& menu, const juce::File& folder, int depth);
+    void buildPresetMenu (juce::PopupMenu& menu, const juce::File& folder, int depth, VisitedFolders& visited);
     void loadSelectedPreset();
     juce::File getSelectedFile() const;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

@@ -24,8 +24,12 @@ std::vector<juce::File> toVector (const juce::Array<juce::File>& files)
     return { files.begin(), files.end() };
 }
 
-void collectPresetFiles (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& presets, int depth)
+void collectPresetFiles (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& presets, int depth,
+                         VisitedFolders& visited)
 {
+    if (! visited.visit (folder))
+        return;
+
     const auto listing = listPresetFolder (folder, extension);
     presets.insert (presets.end(), listing.presetFiles.begin(), listing.presetFiles.end());
 
@@ -34,11 +38,11 @@ void collectPresetFiles (const juce::File& folder, const juce::String& extension
 
     for (const auto& sub : listing.folders)
         if (isUserFolder (sub))
-            collectPresetFiles (sub, extension, presets, depth + 1);
+            collectPresetFiles (sub, extension, presets, depth + 1, visited);
 
     for (const auto& sub : listing.folders)
         if (! isUserFolder (sub))
-            collectPresetFiles (sub, extension, presets, depth + 1);
+            collectPresetFiles (sub, extension, presets, depth + 1, visited);
 }
 
 // What the menu shows, each folder listed once: the root's presets, then each first-level folder
@@ -63,8 +67,13 @@ MenuListing listForMenu (const juce::File& root, const juce::String& extension)
     auto folders = toVector (rootListing.folders);
     std::stable_partition (folders.begin(), folders.end(), isUserFolder);
 
+    // A second name for a folder already listed (a link) gives no second row.
+    VisitedFolders visited;
+    visited.visit (root);
+
     for (const auto& folder : folders)
-        listing.folders.push_back ({ folder, sortedPresetFiles (folder, extension) });
+        if (visited.visit (folder))
+            listing.folders.push_back ({ folder, sortedPresetFiles (folder, extension) });
 
     return listing;
 }
@@ -107,7 +116,8 @@ std::vector<juce::File> sortedSubFolders (const juce::File& folder)
 
 void collectPresetFiles (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& presets)
 {
-    collectPresetFiles (folder, extension, presets, 0);
+    VisitedFolders visited;
+    collectPresetFiles (folder, extension, presets, 0, visited);
 }
 
 std::vector<juce::File> flatPresetList (const juce::File& root, const juce::String& extension)
@@ -130,7 +140,8 @@ juce::String displayedName (const juce::String& currentName, bool modified)
 MenuModel buildMenuModel (const juce::File& root,
                           const juce::String& extension,
                           const std::optional<juce::Array<juce::File>>& favouriteFiles,
-                          const juce::String& shownName)
+                          const juce::String& shownName,
+                          const std::optional<juce::File>& currentFile)
 {
     const auto listing = listForMenu (root, extension);
 
@@ -156,7 +167,7 @@ MenuModel buildMenuModel (const juce::File& root,
         category.entryIds.push_back (found->second);
         category.entryFiles.push_back (file);
 
-        if (matchName.isNotEmpty() && name == matchName)
+        if (currentFile.has_value() ? file == *currentFile : matchName.isNotEmpty() && name == matchName)
             model.selectedId = found->second;
     };
 

@@ -48,7 +48,8 @@ std::vector<juce::File> sortedPresetFiles (const juce::File& folder, const juce:
 std::vector<juce::File> sortedSubFolders (const juce::File& folder);
 
 // Appends every preset below a folder: its own presets, then each "User" sub-folder's flat list,
-// then each other sub-folder's, in sorted order at every level.
+// then each other sub-folder's, in sorted order at every level. A real folder that links reach
+// again is listed once, where it comes first.
 void collectPresetFiles (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& presets);
 std::vector<juce::File> flatPresetList (const juce::File& root, const juce::String& extension);
 
@@ -67,12 +68,14 @@ struct MenuModel
 };
 
 // Builds the rows of the preset menu. favouriteFiles is empty (not an empty list) when there is no
-// favourites list at all. The selected id is that of the last entry, in row order, whose preset
+// favourites list at all. With a current file, the selected id is that file's (-1 when it has
+// none, or for the empty File); without one, the id of the last entry, in row order, whose preset
 // name equals the displayed name without its trailing "*"s.
 MenuModel buildMenuModel (const juce::File& root,
                           const juce::String& extension,
                           const std::optional<juce::Array<juce::File>>& favouriteFiles,
-                          const juce::String& shownName);
+                          const juce::String& shownName,
+                          const std::optional<juce::File>& currentFile = std::nullopt);
 
 // The file of the entry with this id, read from the rows the menu showed; the empty File when no
 // entry carries the id.

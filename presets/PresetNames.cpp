@@ -147,6 +147,23 @@ PresetFolderListing listPresetFolder (const juce::File& folder, const juce::Stri
     return listing;
 }
 
+bool VisitedFolders::visit (const juce::File& folder)
+{
+   #if JUCE_WINDOWS
+    const auto identity = resolvedPath (folder).toLowerCase();
+   #else
+    struct stat info {};
+
+    // A folder that cannot be looked at lists nothing either.
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return true;
+
+    const auto identity = juce::String ((juce::uint64) info.st_dev) + ":" + juce::String ((juce::uint64) info.st_ino);
+   #endif
+
+    return identities.insert (identity).second;
+}
+
 bool isReadableFileOfAtMost (const juce::File& file, juce::int64 maxBytes)
 {
    #if JUCE_WINDOWS

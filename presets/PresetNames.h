@@ -2,14 +2,17 @@
 
 #include <juce_core/juce_core.h>
 
+#include <set>
+
 // Rules shared by everything that turns outside text (a typed name, a name stored in a preset, a
 // favourites entry) into a file below the preset folder, and by every listing of that folder.
 
 // True when the name can be used as one file name on Windows and Linux alike without naming
-// another folder, a device or a hidden file, and reads back the same from the favourites file:
-// not empty, not "." or "..", no leading '~', no white space at either end, no '/', '\\', ':',
-// control characters or any of <>"|?*, no trailing dot, and not one of the Windows device names
-// (CON, PRN, AUX, NUL, COM1-9, LPT1-9), with or without an extension, in any letter case.
+// another folder or a device, and reads back the same from the favourites file: not empty, not
+// "." or "..", no leading '~', no white space at either end, no '/', '\\', ':', control characters
+// or any of <>"|?*, no trailing dot, and not one of the Windows device names (CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9), with or without an extension, in any letter case. A name may start with a dot:
+// the browser lists hidden files like any other.
 bool isSafePresetName (const juce::String& name);
 
 // True when the target's parent folder is the preset root or lies below it, judged on the path as
@@ -46,3 +49,17 @@ bool isReadableFileOfAtMost (const juce::File& file, juce::int64 maxBytes);
 
 // How deep any recursive walk below the preset root goes; deeper folders are not listed.
 inline constexpr int maxPresetFolderDepth = 16;
+
+// The real folders a walk below the preset root has listed, told apart by what they are on the disk
+// (device and inode, links followed), not by their paths. The depth bound alone does not keep a
+// walk short: folders that each hold two links to the next make every level twice as many paths
+// as the one before. A walk visits each real folder once, where it first meets it.
+class VisitedFolders
+{
+public:
+    // True the first time a folder is met, false for a folder met before under any path.
+    bool visit (const juce::File& folder);
+
+private:
+    std::set<juce::String> identities;
+};

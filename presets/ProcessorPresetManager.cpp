@@ -1,8 +1,10 @@
 #include "presets/ProcessorPresetManager.h"
 
+#include "presets/BoundedXml.h"
 #include "presets/PresetBox.h"
 #include "presets/PresetNames.h"
 #include "presets/SafeFileWrite.h"
+#include "presets/Utf8Text.h"
 
 #include <cmath>
 
@@ -17,40 +19,41 @@ bool isUsableValue (const juce::var& value)
     return ! value.isVoid() && std::isfinite (static_cast<double> (value));
 }
 
-// A preset is a root element with one child per parameter, some twenty tags. The framework's XML
-// parser goes one call deeper on the stack for every level of nesting, so a file of a few hundred
-// kilobytes of nested elements would run it off the message thread's stack: text with more tags
-// than any preset could hold is not parsed as XML.
-constexpr int maxPresetTags = 1024;
-
-bool hasAtMostTags (const juce::String& text, int maximum)
-{
-    int tags = 0;
-
-    for (auto character : text)
-        if (character == '<' && ++tags > maximum)
-            return false;
-
-    return true;
-}
-
-std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)
-{
-    return hasAtMostTags (text, maxPresetTags) ? juce::XmlDocument::parse (text) : nullptr;
-}
-
 // A preset is two levels deep. Whatever a load copies into the tree travels on in the processor
 // state, whose reader refuses trees nested a few dozen levels deep: a preset nested deeper would
 // load, and then neither the host's project nor the window's undo could bring its state back.
 constexpr int maxPresetNesting = 8;
 
-bool isNestedAtMost (const juce::XmlElement& element, int levels)
+// The tree an XML preset stands for, or an invalid tree when loading would refuse it. Names that
+// are not UTF-8 are refused: the framework writes such a name into the processor state with the
+// wrong length, and everything after it reads back wrong from the host's project and the undo
+// history.
+juce::ValueTree presetTreeOf (const juce::XmlElement& xml)
 {
-    if (levels <= 0)
+    if (! isNestedAtMost (xml, maxPresetNesting) || ! hasOnlyUtf8Names (xml))
+        return {};
+
+    return juce::ValueTree::fromXml (xml);
+}
+
+// Whether two trees hold the same types, properties and children, with each value as it is
+// written to a preset file.
+bool holdsTheSame (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.getType().toString() != b.getType().toString() || a.getNumProperties() != b.getNumProperties()
+        || a.getNumChildren() != b.getNumChildren())
         return false;
 
-    for (const auto* child : element.getChildIterator())
-        if (! isNestedAtMost (*child, levels - 1))
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName (i);
+
+        if (name.toString() != b.getPropertyName (i).toString() || a[name].toString() != b[name].toString())
+            return false;
+    }
+
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (! holdsTheSame (a.getChild (i), b.getChild (i)))
             return false;
 
     return true;
@@ -122,7 +125,15 @@ bool ProcessorPresetManager::savePreset (juce::ValueTree::Listener* listenerToEx
 
     const auto xml = snapshot.createXml();
 
-    if (xml == nullptr || ! replaceFileWithText (target, xml->toString()))
+    if (xml == nullptr)
+        return false;
+
+    // A file that would not load as what was meant is not written over the old one; one that does
+    // not read back so once written is not reported as saved.
+    const auto text = xml->toString();
+
+    if (! readsBackAs (text, snapshot) || ! replaceFileWithText (target, text)
+        || ! isReadableFileOfAtMost (target, maxPresetFileBytes) || ! readsBackAs (target.loadFileAsString(), snapshot))
         return false;
 
     if (listenerToExclude != nullptr)
@@ -177,7 +188,7 @@ bool ProcessorPresetManager::loadPreset (const juce::File& file, PresetBox* box)
 
     bool loaded = false;
 
-    if (auto xml = parsePresetXml (source.loadFileAsString()))
+    if (auto xml = parseBoundedXml (source.loadFileAsString()))
         loaded = loadXmlPreset (*xml);
     else
         loaded = loadBinaryState (source);
@@ -188,12 +199,31 @@ bool ProcessorPresetManager::loadPreset (const juce::File& file, PresetBox* box)
     return loaded;
 }
 
-bool ProcessorPresetManager::loadXmlPreset (const juce::XmlElement& xml)
+bool ProcessorPresetManager::readsBackAs (const juce::String& text, const juce::ValueTree& intended) const
 {
-    if (! isNestedAtMost (xml, maxPresetNesting))
+    const auto xml = parseBoundedXml (text);
+
+    if (xml == nullptr)
         return false;
 
-    auto incoming = juce::ValueTree::fromXml (xml);
+    const auto tree = presetTreeOf (*xml);
+
+    if (! tree.isValid() || ! holdsTheSame (tree, intended))
+        return false;
+
+    // A preset that loads holds every parameter: a state that lost them on its way to the file
+    // (a name the framework writes wrongly cuts off everything after it) is not the one meant.
+    for (const auto* parameter : processor.getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            if (! tree.getChildWithProperty (idProperty, withId->paramID).hasType (paramType))
+                return false;
+
+    return true;
+}
+
+bool ProcessorPresetManager::loadXmlPreset (const juce::XmlElement& xml)
+{
+    auto incoming = presetTreeOf (xml);
 
     if (! incoming.isValid())
         return false;

@@ -22,14 +22,15 @@ public:
 
     // Writes the current parameter tree to the file. An empty File opens a save chooser. The
     // file must be a safe preset name with the preset extension inside the preset root; nothing
-    // else is touched. Only after the file was written does the tree take its name (and a false
-    // modified flag). Returns whether the preset was written.
+    // else is touched. Only after the file was written, and read back as a preset that loads with
+    // every parameter as meant, does the tree take its name (and a false modified flag). Returns
+    // whether the preset was saved so; a state that would not read back is not written at all.
     bool savePreset (const juce::File& file);
     bool savePreset (juce::ValueTree::Listener* listenerToExclude, const juce::File& file);
 
     // Reads a preset file (XML, or the processor's binary state) into the parameter tree. A file
-    // that does not exist opens an open chooser. A file that holds no preset changes nothing.
-    // Returns whether a preset was loaded.
+    // that does not exist opens an open chooser. A file that holds no preset changes nothing, nor
+    // does XML with a name that is not UTF-8. Returns whether a preset was loaded.
     bool loadPreset (const juce::File& file);
     bool loadPreset (const juce::File& file, PresetBox* box);
 
@@ -50,6 +51,7 @@ public:
 
 private:
     juce::ValueTree stateToStore() const;
+    bool readsBackAs (const juce::String& text, const juce::ValueTree& intended) const;
     bool loadXmlPreset (const juce::XmlElement& xml);
     bool loadBinaryState (const juce::File& file);
 

@@ -334,6 +334,53 @@ TEST_F (PresetDialogKeys, returnInTheDeleteDialogDeletesNothing)
     EXPECT_FALSE (file.exists()) << "Return on Delete deletes";
 }
 
+TEST_F (PresetDialogTest, deleteNamesAndRemovesThePresetFileThatWasLoaded)
+{
+    if (manager() == nullptr)
+        GTEST_SKIP() << "the processor has no preset manager in this build";
+
+    // Keep.qvp is a copy of Trash.qvp made in a file manager: it says "Trash" inside.
+    auto& browser = window().controls().presetBrowser;
+    ASSERT_TRUE (browser.savePresetAs ("Trash", "User"));
+    const auto user = manager()->presetFolder.getChildFile ("User");
+    const auto trash = user.getChildFile ("Trash.qvp");
+    const auto keep = user.getChildFile ("Keep.qvp");
+    ASSERT_TRUE (trash.copyFileTo (keep));
+
+    // Picked in the menu, where its row reads "Keep".
+    const auto pickKeep = [&]
+    {
+        browser.refresh();
+        for (const auto& row : browser.getSelector().categories)
+            for (int i = 0; i < row.numEntries(); ++i)
+                if (row.entryFiles[(size_t) i] == keep)
+                    browser.loadPresetAtIndex (row.entryIds[(size_t) i]);
+    };
+    pickKeep();
+    ASSERT_EQ (processor.getValueTreeState().state.getProperty ("Current_Selected_Preset").toString(), "Trash");
+
+    window().showDeleteDialog();
+    auto* dialog = window().getOpenPresetDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->getDescription().contains ("Delete \"Keep\"?")) << dialog->getDescription();
+    answer ("Delete");
+    EXPECT_FALSE (keep.exists());
+    EXPECT_TRUE (trash.existsAsFile());
+
+    // The host brings back a state while the dialog is open; the answer still removes the file
+    // the dialog named.
+    ASSERT_TRUE (trash.copyFileTo (keep));
+    pickKeep();
+    juce::MemoryBlock restored;
+    processor.getStateInformation (restored);
+    window().showDeleteDialog();
+    processor.setStateInformation (restored.getData(), (int) restored.getSize());
+    answer ("Delete");
+    EXPECT_FALSE (keep.exists());
+    EXPECT_TRUE (trash.existsAsFile());
+    trash.deleteFile();
+}
+
 TEST_F (PresetDialogTest, aDialogAnsweredAfterItsWindowClosedDoesNothing)
 {
     setCurrentPresetName ("Keep");

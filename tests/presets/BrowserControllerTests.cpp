@@ -1,6 +1,7 @@
 #include "engine/MorvaneAudioProcessor.h"
 #include "presets/FavoritesManager.h"
 #include "presets/ModernPresetSelectorWrapper.h"
+#include "presets/PresetBrowserModel.h"
 #include "presets/ProcessorPresetManager.h"
 #include "tests/presets/BrowserTestFolders.h"
 #include "tests/presets/BrowserTestWindows.h"
@@ -48,6 +49,17 @@ struct BrowserController : ::testing::Test
         file.getParentDirectory().createDirectory();
         state().setProperty (sourceId, relativePath, nullptr);
         ASSERT_TRUE (manager->savePreset (file)) << relativePath;
+    }
+
+    // A preset file whose stored name is not its file name, as a copy made outside the plug-in.
+    void writeCopyWithStoredName (const juce::String& relativePath, const juce::String& storedName)
+    {
+        const auto file = root.getChildFile (relativePath);
+        const auto original = file.getSiblingFile (storedName + ".qvp");
+        file.getParentDirectory().createDirectory();
+        state().setProperty (sourceId, relativePath, nullptr);
+        ASSERT_TRUE (manager->savePreset (original));
+        ASSERT_TRUE (original.moveFileTo (file));
     }
 
     void writeStandardLibrary()
@@ -394,6 +406,96 @@ TEST_F (BrowserController, DeleteAndFavouriteActOnThePresetThatWasLoaded)
     // A name that arrived from elsewhere (host state) resolves in previous/next order.
     setCurrent ("Warm");
     EXPECT_EQ (browser->getCurrentPresetFile(), root.getChildFile ("User/Warm.qvp"));
+}
+
+TEST_F (BrowserController, MarkHeartsAndDeleteFollowTheFileLoadedRatherThanItsStoredName)
+{
+    // Keep.qvp is a copy made in a file manager: it still says "Trash" inside. Trash is a favourite.
+    writeCopyWithStoredName ("User/Keep.qvp", "Trash");
+    writePreset ("User/Trash.qvp");
+    const auto keep = root.getChildFile ("User/Keep.qvp");
+    const auto trash = root.getChildFile ("User/Trash.qvp");
+    ASSERT_TRUE (manager->favoritesManager->addFavorite (trash));
+    setCurrent ("");
+    makeBrowser();
+
+    clickEntry (openMenu(), "User", 0);
+    ASSERT_EQ (loaded(), "User/Keep.qvp");
+
+    // The name field shows the stored name; everything that names a file names Keep.
+    EXPECT_EQ (shown(), "Trash");
+    EXPECT_EQ (browser->getCurrentPresetFile(), keep);
+    EXPECT_EQ (browser->getCurrentPresetRowName(), "Keep");
+    EXPECT_EQ (PresetBrowserModel::fileForId (browser->getSelector().categories, browser->getSelector().selectedId), keep);
+
+    // The menu marks Keep's row, with an empty heart like the toolbar's.
+    auto& menu = openMenu();
+    ASSERT_TRUE (pumpUntil ([&] { return menu.subMenu->isVisible() && menu.subMenu->getItems().size() == 2; }));
+    const auto& items = menu.subMenu->getItems();
+    const auto current = std::find_if (items.begin(), items.end(), [] (const PresetSubMenu::MenuItem& item) { return item.isCurrent; });
+    ASSERT_NE (current, items.end());
+    EXPECT_EQ (current->file, keep);
+    EXPECT_FALSE (current->isFavorite);
+    EXPECT_EQ (std::count_if (items.begin(), items.end(), [] (const PresetSubMenu::MenuItem& item) { return item.isCurrent; }), 1);
+    browser->getSelector().closeMenu();
+
+    browser->deleteCurrentPreset();
+    EXPECT_FALSE (keep.exists());
+    EXPECT_TRUE (trash.existsAsFile());
+    EXPECT_EQ (shown(), "Init");
+}
+
+TEST_F (BrowserController, AfterTheStateWasReplacedTheCurrentFileIsFoundByNameAgain)
+{
+    writeCopyWithStoredName ("User/Keep.qvp", "Trash");
+    writePreset ("User/Trash.qvp");
+    const auto keep = root.getChildFile ("User/Keep.qvp");
+    const auto trash = root.getChildFile ("User/Trash.qvp");
+    setCurrent ("");
+    makeBrowser();
+
+    // The state right after the load comes back as undo, A/B or the host would bring it: it still
+    // says "Trash", but no file was loaded since, so the name decides.
+    browser->loadNextPreset();
+    ASSERT_EQ (loaded(), "User/Keep.qvp");
+    ASSERT_EQ (browser->getCurrentPresetFile(), keep);
+    juce::MemoryBlock restored;
+    processor.getStateInformation (restored);
+    processor.setStateInformation (restored.getData(), (int) restored.getSize());
+
+    EXPECT_EQ (browser->getCurrentPresetFile(), trash);
+    EXPECT_EQ (browser->getCurrentPresetRowName(), "Trash");
+    const auto marked = [&] { return PresetBrowserModel::fileForId (browser->getSelector().categories, browser->getSelector().selectedId); };
+    EXPECT_TRUE (pumpUntil ([&] { return marked() == trash; })) << "the next poll marks Trash's row";
+
+    browser->deleteCurrentPreset();
+    EXPECT_FALSE (trash.exists());
+    EXPECT_TRUE (keep.existsAsFile());
+}
+
+TEST_F (BrowserController, DeleteRemovesOnlyPresetFilesBelowTheRootAndClearsOnlyTheCurrentName)
+{
+    writePreset ("A.qvp");
+    writePreset ("User/B.qvp");
+    setCurrent ("A");
+    makeBrowser();
+
+    const auto outside = root.getParentDirectory().getChildFile ("outside.qvp");
+    ASSERT_TRUE (outside.replaceWithText ("kept"));
+    ASSERT_TRUE (root.getChildFile ("notes.txt").replaceWithText ("kept"));
+
+    for (const auto& file : { outside, root.getChildFile ("notes.txt"), root.getChildFile ("User"), root.getChildFile ("Gone.qvp"),
+                              juce::File() })
+        EXPECT_FALSE (browser->deletePreset (file)) << file.getFullPathName();
+
+    EXPECT_TRUE (outside.existsAsFile());
+    EXPECT_TRUE (root.getChildFile ("notes.txt").existsAsFile());
+    outside.deleteFile();
+
+    // Another preset goes; the current one stays current.
+    EXPECT_TRUE (browser->deletePreset (root.getChildFile ("User/B.qvp")));
+    EXPECT_FALSE (root.getChildFile ("User/B.qvp").exists());
+    EXPECT_EQ (shown(), "A");
 }
 
 TEST_F (BrowserController, DeletedFavouriteStaysInTheFileButLeavesTheMenu)

@@ -101,6 +101,11 @@ TEST (BrowserModel, SelectedIdFollowsTheShownNameWithoutItsModifiedMark)
     for (const auto& c : { Case { "z*", 2 }, Case { "z", 2 }, Case { "k", 3 }, Case { "Z", -1 }, Case { "o", -1 }, Case { "", -1 }, Case { "*", -1 } })
         EXPECT_EQ (Model::buildMenuModel (root, ext, std::nullopt, c.shownName).selectedId, c.expectedId) << c.shownName;
 
+    // A current file decides on its own, whatever the name says.
+    EXPECT_EQ (Model::buildMenuModel (root, ext, std::nullopt, "z", root.getChildFile ("Drums/k.qvp")).selectedId, 3);
+    EXPECT_EQ (Model::buildMenuModel (root, ext, std::nullopt, "z", root.getChildFile ("User/Old/o.qvp")).selectedId, -1);
+    EXPECT_EQ (Model::buildMenuModel (root, ext, std::nullopt, "z", juce::File()).selectedId, -1);
+
     EXPECT_EQ (Model::displayedName ("z", true), "z*");
     EXPECT_EQ (Model::displayedName ("z", false), "z");
 }
@@ -167,4 +172,38 @@ TEST (BrowserModel, StepsWrapAtBothEnds)
         EXPECT_EQ (Model::previousIndex (c.current, c.count), c.previous) << c.current << " of " << c.count;
         EXPECT_EQ (Model::nextIndex (c.current, c.count), c.next) << c.current << " of " << c.count;
     }
+}
+
+TEST (BrowserModel, EachRealFolderIsListedOnceWhateverLinksLeadToIt)
+{
+    // Folders L0 to L15, each with one preset and two links to the next folder: followed blindly,
+    // the links make 2^16 - 1 folders to list. Each real folder is visited once, where it first
+    // comes in list order.
+    auto root = freshRoot();
+    constexpr int levels = 16;
+
+    for (int i = 0; i < levels; ++i)
+        addFiles (root, { ("L" + juce::String (i) + "/p" + juce::String (i) + ".qvp").toRawUTF8() });
+
+    for (int i = 0; i + 1 < levels; ++i)
+        for (auto* link : { "a", "b" })
+            ASSERT_TRUE (root.getChildFile ("L" + juce::String (i + 1))
+                             .createSymbolicLink (root.getChildFile ("L" + juce::String (i)).getChildFile (link), true));
+
+    // A second first-level name for L3.
+    ASSERT_TRUE (root.getChildFile ("L3").createSymbolicLink (root.getChildFile ("Mirror"), true));
+
+    juce::StringArray expected;
+    juce::String path = "L0/";
+
+    for (int i = 0; i < levels; ++i, path += "a/")
+        expected.add (path + "p" + juce::String (i) + ".qvp");
+
+    EXPECT_EQ (relativeAll (Model::flatPresetList (root, ext), root), expected);
+
+    // The menu lists each first-level folder once too.
+    const auto model = Model::buildMenuModel (root, ext, std::nullopt, {});
+    ASSERT_EQ (model.categories.size(), (size_t) levels);
+    EXPECT_EQ (rowNames (model).joinIntoString (" "), "L0 L1 L10 L11 L12 L13 L14 L15 L2 L3 L4 L5 L6 L7 L8 L9");
+    EXPECT_EQ (Model::numberedPresets (root, ext).size(), (size_t) levels);
 }

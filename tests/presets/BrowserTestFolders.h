@@ -5,6 +5,16 @@
 #include <juce_core/juce_core.h>
 
 #include <initializer_list>
+#include <ostream>
+
+namespace juce
+{
+// Files read as their paths in test failures.
+inline void PrintTo (const File& file, std::ostream* out)
+{
+    *out << file.getFullPathName();
+}
+} // namespace juce
 
 namespace BrowserTestFolders
 {

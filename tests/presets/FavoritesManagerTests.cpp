@@ -8,6 +8,13 @@
 
 namespace
 {
+// The bytes of a literal, NUL bytes included.
+template <size_t size>
+std::string bytesOf (const char (&literal)[size])
+{
+    return std::string (literal, size - 1);
+}
+
 class FavoritesTest : public ::testing::Test
 {
 protected:
@@ -22,7 +29,16 @@ protected:
 
     juce::File preset (const juce::String& path) const { return root.getChildFile (path); }
     juce::File favoritesFile() const { return root.getChildFile ("Favorites.txt"); }
-    std::string fileBytes() const { return favoritesFile().loadFileAsString().toStdString(); }
+
+    // The file's bytes as they are, NUL bytes and all.
+    std::string fileBytes() const
+    {
+        juce::MemoryBlock bytes;
+        favoritesFile().loadFileAsData (bytes);
+        return bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    }
+
+    void writeBytes (const std::string& bytes) const { ASSERT_TRUE (favoritesFile().replaceWithData (bytes.data(), bytes.size())); }
 
     juce::File root { TestSupport::homeFolder().getChildFile ("favourites").getNonexistentChildFile ("root", {}, false) };
 };
@@ -71,8 +87,9 @@ TEST_F (FavoritesTest, AHandEditedFileReadsAsTrimmedNonEmptyLines)
 
     EXPECT_EQ (favorites.getEntries(), (juce::StringArray { "A.qvp", "User\\Lead.qvp", "Drums\\Kick.qvp", "A.qvp" }));
 
+    // Written back normalised, each entry as it was written otherwise.
     favorites.addFavorite (preset ("User/z.qvp"));
-    EXPECT_EQ (fileBytes(), "A.qvp\r\nUser\\Lead.qvp\r\nDrums\\Kick.qvp\r\nA.qvp\r\nUser\\z.qvp\r\n");
+    EXPECT_EQ (fileBytes(), "A.qvp\r\nUser/Lead.qvp\r\nDrums\\Kick.qvp\r\nA.qvp\r\nUser\\z.qvp\r\n");
 }
 
 TEST_F (FavoritesTest, TogglingComparesExactEntries)
@@ -212,4 +229,124 @@ TEST_F (FavoritesTest, APipeInPlaceOfTheFileIsNeitherReadNorOverwritten)
     EXPECT_FALSE (favorites.isFavorite (preset ("A.qvp")));
     EXPECT_FALSE (favorites.addFavorite (preset ("A.qvp")));
     EXPECT_FALSE (favoritesFile().existsAsFile() && favoritesFile().getSize() > 0);
+}
+
+TEST_F (FavoritesTest, ALineThatIsNotUtf8MatchesNothingAndKeepsItsBytes)
+{
+    // One bad line must not turn the others into Latin-1: "Café" stays a favourite, and its line
+    // and the bad one are written back byte for byte.
+    const auto cafe = preset (juce::CharPointer_UTF8 ("User/Caf\xc3\xa9.qvp"));
+    cafe.create();
+    preset ("User/B.qvp").create();
+    preset ("User/C.qvp").create();
+    const std::string original ("User\\Caf\xc3\xa9.qvp\r\njunk\xff\xfeline\r\nUser\\B.qvp\r\n");
+    writeBytes (original);
+
+    FavoritesManager favorites (root);
+    EXPECT_TRUE (favorites.isFavorite (cafe));
+    EXPECT_TRUE (favorites.isFavorite (preset ("User/B.qvp")));
+    EXPECT_EQ (favorites.getFavoriteFiles(), (juce::Array<juce::File> { cafe, preset ("User/B.qvp") }));
+
+    ASSERT_TRUE (favorites.setFavorite (preset ("User/C.qvp"), true));
+    EXPECT_EQ (fileBytes(), original + "User\\C.qvp\r\n");
+    EXPECT_TRUE (favorites.isFavorite (cafe));
+
+    ASSERT_TRUE (favorites.setFavorite (preset ("User/C.qvp"), false));
+    EXPECT_EQ (fileBytes(), original);
+
+    // Every kind of byte sequence that is not UTF-8 is such a line, and a line of white space
+    // around odd bytes loses only the white space.
+    for (const auto& odd : { std::string ("\xff"), std::string ("\x80 lone continuation"), std::string ("overlong \xc0\xaf"),
+                             std::string ("surrogate \xed\xa0\x80"), std::string ("cut \xe2\x82"),
+                             std::string ("beyond \xf4\x90\x80\x80"), std::string ("A.qvp\xc3"), std::string ("\xc3\xa9\xa9") })
+    {
+        SCOPED_TRACE (juce::String::toHexString (odd.data(), (int) odd.size()));
+        writeBytes ("A.qvp\r\n \t" + odd + " \r\n");
+        FavoritesManager reread (root);
+        EXPECT_TRUE (reread.isFavorite (preset ("A.qvp")));
+        ASSERT_TRUE (reread.setFavorite (preset ("User/B.qvp"), true));
+        EXPECT_EQ (fileBytes(), "A.qvp\r\n" + odd + "\r\nUser\\B.qvp\r\n");
+        EXPECT_EQ (reread.getFavoriteFiles(), (juce::Array<juce::File> { preset ("A.qvp"), preset ("User/B.qvp") }));
+    }
+}
+
+TEST_F (FavoritesTest, EveryLineIsReadAndARewriteChangesOnlyTheEntryClicked)
+{
+    // A NUL byte ends no list: the entries after it stay favourites and stay in the file.
+    preset ("User/A.qvp").create();
+    preset ("User/B.qvp").create();
+    preset ("User/C.qvp").create();
+    const auto original = bytesOf ("User\\A.qvp\r\nx\0y\r\nUser\\B.qvp\r\n");
+    writeBytes (original);
+
+    FavoritesManager favorites (root);
+    EXPECT_TRUE (favorites.isFavorite (preset ("User/B.qvp")));
+
+    ASSERT_TRUE (favorites.toggleFavorite (preset ("User/C.qvp")));
+    EXPECT_EQ (fileBytes(), original + "User\\C.qvp\r\n");
+
+    ASSERT_TRUE (favorites.toggleFavorite (preset ("User/A.qvp")));
+    EXPECT_EQ (fileBytes(), bytesOf ("x\0y\r\nUser\\B.qvp\r\nUser\\C.qvp\r\n"));
+
+    // Apart from the normalising (trimmed lines, no blank lines, CR LF), unclicked entries keep
+    // their bytes: a forward slash, a lone CR, a NUL alone on its line, control characters.
+    writeBytes (bytesOf ("  User/A.qvp\t\n\n\rDrums\\Kick.qvp\r\0\r\n\x01odd\x7f\n\xef\xbb\xbfnot a mark\n"));
+    FavoritesManager reread (root);
+    EXPECT_TRUE (reread.isFavorite (preset ("User/A.qvp")));
+    EXPECT_TRUE (reread.isFavorite (preset ("Drums/Kick.qvp")));
+    ASSERT_TRUE (reread.setFavorite (preset ("User/C.qvp"), true));
+    EXPECT_EQ (fileBytes(), bytesOf ("User/A.qvp\r\nDrums\\Kick.qvp\r\n\0\r\n\x01odd\x7f\r\n\xef\xbb\xbfnot a mark\r\nUser\\C.qvp\r\n"));
+}
+
+TEST_F (FavoritesTest, APresetWhoseNameHoldsABackslashCannotBeAFavourite)
+{
+    // Made outside the plug-in at the root: its entry would be that of User/Lead.qvp.
+    const auto lead = preset ("User/Lead.qvp");
+    const auto odd = root.getChildFile ("User\\Lead.qvp");
+    ASSERT_TRUE (odd.create());
+    ASSERT_EQ (odd.getParentDirectory(), root);
+
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.addFavorite (lead));
+    const auto before = fileBytes();
+
+    EXPECT_FALSE (favorites.isFavorite (odd)) << "its heart shows empty";
+    EXPECT_FALSE (favorites.toggleFavorite (odd));
+    EXPECT_FALSE (favorites.setFavorite (odd, false));
+    EXPECT_EQ (fileBytes(), before);
+    EXPECT_TRUE (favorites.isFavorite (lead));
+
+    ASSERT_TRUE (favorites.removeFavorite (lead));
+    EXPECT_FALSE (favorites.setFavorite (odd, true));
+    EXPECT_FALSE (favorites.isFavorite (lead));
+    EXPECT_EQ (fileBytes(), "");
+
+    // The same for a folder whose name holds one.
+    const auto deeper = root.getChildFile ("Drums\\Old").getChildFile ("Kick.qvp");
+    ASSERT_TRUE (deeper.create());
+    EXPECT_FALSE (favorites.toggleFavorite (deeper));
+    EXPECT_EQ (fileBytes(), "");
+
+    // Names that start with a dot are ordinary presets.
+    ASSERT_TRUE (preset (".hidden.qvp").create());
+    EXPECT_TRUE (favorites.toggleFavorite (preset (".hidden.qvp")));
+    EXPECT_TRUE (favorites.isFavorite (preset (".hidden.qvp")));
+}
+
+TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)
+{
+    // A UTF-8 mark is not part of the first entry; a UTF-16 file (with its mark) reads as text.
+    writeBytes ("\xef\xbb\xbf" "A.qvp\r\nUser\\Lead.qvp\r\n");
+    {
+        FavoritesManager favorites (root);
+        EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+        ASSERT_TRUE (favorites.setFavorite (preset ("User/z.qvp"), true));
+        EXPECT_EQ (fileBytes(), "A.qvp\r\nUser\\Lead.qvp\r\nUser\\z.qvp\r\n");
+    }
+
+    const auto utf16 = bytesOf ("\xff\xfe" "A\0.\0q\0v\0p\0\r\0\n\0U\0s\0e\0r\0\\\0L\0e\0a\0d\0.\0q\0v\0p\0\r\0\n\0");
+    writeBytes (utf16);
+    FavoritesManager favorites (root);
+    EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (favorites.isFavorite (preset ("User/Lead.qvp")));
 }

@@ -77,6 +77,22 @@ TEST_F (PresetBoxTest, AFolderLinkedBackToTheRootDoesNotHangTheMenu)
     EXPECT_EQ (describe (*box.getRootMenu()), "Default=1");
 }
 
+TEST_F (PresetBoxTest, AFolderThatLinksReachAgainIsListedOnce)
+{
+    // Each folder holds a preset and two links to the next: every level would double the paths.
+    makeManager();
+    makePresets ({ "F0/p0.qvp", "F1/p1.qvp", "F2/p2.qvp", "F3/p3.qvp" });
+
+    for (int i = 0; i < 3; ++i)
+        for (auto* link : { "a", "b" })
+            ASSERT_TRUE (root.getChildFile ("F" + juce::String (i + 1))
+                             .createSymbolicLink (root.getChildFile ("F" + juce::String (i)).getChildFile (link), true));
+
+    PresetBox box (*manager);
+    EXPECT_EQ (describe (*box.getRootMenu()), "Default=1 F0[p0=2 a[p1=3 a[p2=4 a[p3=5]]]]");
+    EXPECT_EQ (manager->presetFiles.size(), 5);
+}
+
 TEST_F (PresetBoxTest, APickLoadsThePresetWithoutMarkingItModified)
 {
     makeManager();

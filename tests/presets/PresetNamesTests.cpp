@@ -6,7 +6,7 @@
 TEST (PresetNames, SafeNamesAreOrdinaryFileNamesOnBothSystems)
 {
     for (auto name : { "Lead", "Warm Tape 2", "a.b", "Console", "COM0", "COM10", "LPT", "NULL", "con-test", "x~", "inner  spaces",
-                       "W\xc3\xa4rme" })
+                       "W\xc3\xa4rme", ".hidden" })
         EXPECT_TRUE (isSafePresetName (juce::CharPointer_UTF8 (name))) << name;
 
     for (auto name : { "", ".", "..", "~Lead", "a/b", "a\\b", "C:", "a:b", "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "tab\tname",

@@ -3,6 +3,7 @@
 #include "presets/PresetBox.h"
 #include "tests/presets/FileSizeLimit.h"
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <sys/stat.h>
@@ -21,6 +22,34 @@ juce::String presetText (const juce::String& rootTag, const juce::String& name, 
          + "  <PARAM id=\"compKnob\" value=\"0.0\"/>\r\n"
          + "</" + rootTag + ">\r\n";
 }
+
+// Writes text with every marker replaced by raw bytes, which may well not be UTF-8.
+void writeBytes (const juce::File& file, std::string text, const std::string& marker, const std::string& bytes)
+{
+    for (auto at = text.find (marker); at != std::string::npos; at = text.find (marker, at + bytes.size()))
+        text.replace (at, marker.size(), bytes);
+
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+}
+
+// Character classes as a host may have set them (the XML reader asks them what a letter is).
+class ScopedCharacterLocale
+{
+public:
+    explicit ScopedCharacterLocale (const char* name)
+        : previous (std::setlocale (LC_CTYPE, nullptr) != nullptr ? std::setlocale (LC_CTYPE, nullptr) : "C"),
+          applied (std::setlocale (LC_CTYPE, name) != nullptr)
+    {
+    }
+
+    ~ScopedCharacterLocale() { std::setlocale (LC_CTYPE, previous.c_str()); }
+
+    bool isApplied() const { return applied; }
+
+private:
+    const std::string previous;
+    const bool applied;
+};
 
 juce::MemoryBlock binaryStateWith (MorvaneAudioProcessor& source, const juce::String& name, float bias)
 {
@@ -168,6 +197,35 @@ TEST_F (PresetTest, AShortWriteFailsAndKeepsTheOldFileAndName)
     EXPECT_NE (juce::parseXML (root.getChildFile ("Default.qvp")), nullptr);
 }
 
+TEST_F (PresetTest, ASaveThatWouldNotReadBackAsThePresetFails)
+{
+    // A tree holding a property name that is not UTF-8: the framework writes such a name with the
+    // wrong length, and the state read back has lost every parameter.
+    auto& presets = makeManager();
+    setParameter ("biasKnob", 0.5f);
+    setParameter ("compKnob", 4.0f);
+    const auto lead = root.getChildFile ("Lead.qvp");
+    ASSERT_TRUE (presets.savePreset (lead));
+    const auto oldBytes = bytesOf (lead);
+
+    juce::MemoryBlock good;
+    processor.getStateInformation (good);
+    std::string bytes (static_cast<const char*> (good.getData()), good.getSize());
+    const auto at = bytes.find ("Preset_Has_Been_Modified");
+    ASSERT_NE (at, std::string::npos);
+    bytes[at + 1] = '\xf0';
+    const auto odd = juce::ValueTree::readFromData (bytes.data(), bytes.size());
+    ASSERT_TRUE (odd.isValid());
+    processor.getValueTreeState().replaceState (odd);
+    ASSERT_FLOAT_EQ (parameterValue ("compKnob"), 4.0f);
+
+    EXPECT_FALSE (presets.savePreset (lead)) << "over an existing preset";
+    EXPECT_FALSE (presets.savePreset (root.getChildFile ("Pad.qvp"))) << "a new preset";
+    EXPECT_EQ (bytesOf (lead), oldBytes);
+    EXPECT_FALSE (root.getChildFile ("Pad.qvp").exists());
+    EXPECT_EQ (currentName(), "Lead");
+}
+
 TEST_F (PresetTest, SaveRefusesTargetsOutsideThePresetFiles)
 {
     auto& presets = makeManager();
@@ -265,6 +323,16 @@ TEST_F (PresetTest, LoadAcceptsPresetsAndChangesNothingForAnythingElse)
               f.replaceWithText (xmlHeader() + juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth));
           },
           false, "Default", 0.0f },
+        { "a document type declaration with entities",
+          [] (const juce::File& f, MorvaneAudioProcessor&)
+          {
+              // The framework expands these in a loop that never ends, its memory growing.
+              const auto declaration = "<!DOCTYPE TapeMachine [\n<!ENTITY a \"xxxxxxxxxx\">\n<!ENTITY b \""
+                                     + juce::String::repeatedString ("&a;", 10) + "\">\n]>";
+              const auto text = presetText ("TapeMachine", "&b;", "0.5").replace ("\r\n", "\n").replace ("\n\n", "\n" + declaration + "\n");
+              f.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+          },
+          false, "Default", 0.0f },
         { "a preset with a foreign child nested deeper than any preset",
           [] (const juce::File& f, MorvaneAudioProcessor&)
           {
@@ -303,6 +371,52 @@ TEST_F (PresetTest, LoadAcceptsPresetsAndChangesNothingForAnythingElse)
         MorvaneAudioProcessor restored;
         restored.setStateInformation (saved.getData(), (int) saved.getSize());
         EXPECT_EQ (restored.getValueTreeState().state["Current_Selected_Preset"].toString(), currentName()) << "the state restores";
+        auto* restoredBias = restored.getValueTreeState().getParameter ("biasKnob");
+        EXPECT_NEAR (restoredBias->convertFrom0to1 (restoredBias->getValue()), parameterValue ("biasKnob"), 1.0e-6f);
+    }
+}
+
+TEST_F (PresetTest, ANameThatIsNotUtf8NeverReachesTheTree)
+{
+    // The framework writes such a name into the processor state with the wrong length, so
+    // everything after it would come back wrong from the host's project and the undo history. Its
+    // check of a file's text lets some sequences through that are not UTF-8: a three-byte sequence
+    // cut short after two bytes, which its decoder reads as a letter (U+0141), then a lead byte
+    // alone, which it reads as a tab. With a host's Unicode character classes the XML reader takes
+    // the two bytes into a name.
+    const ScopedCharacterLocale unicode ("C.UTF-8");
+
+    if (! unicode.isApplied())
+        GTEST_SKIP() << "no UTF-8 locale here";
+
+    auto& presets = makeManager();
+    const std::string cutLetterThenTab ("\xe5\x81\xc9");
+    const auto preset = presetText ("TapeMachine", "Odd", "0.5").toStdString();
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+
+    const Case cases[] = {
+        { "a root property", juce::String (preset).replace ("Preset_Has_Been_Modified=", "Name@=").toStdString() },
+        { "a child's property", juce::String (preset).replace ("id=\"compKnob\"", "id@=\"compKnob\"").toStdString() },
+        { "a child's type", juce::String (preset).replace ("<PARAM id=\"compKnob\"", "<PARAM@id=\"compKnob\"").toStdString() },
+        { "the root's type", juce::String (preset).replace ("<TapeMachine ", "<TapeMachine@").toStdString() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = state().createCopy();
+        const auto file = root.getChildFile ("Odd.qvp");
+        writeBytes (file, c.text, "@", cutLetterThenTab);
+        ASSERT_TRUE (juce::CharPointer_UTF8::isValidString (c.text.data(), (int) c.text.size()))
+            << "the framework takes the file for UTF-8";
+
+        EXPECT_FALSE (presets.loadPreset (file));
+        EXPECT_TRUE (state().isEquivalentTo (before));
     }
 }
 

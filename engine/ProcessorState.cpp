@@ -1,6 +1,8 @@
 #include "engine/ProcessorState.h"
 
 #include "engine/ParameterIds.h"
+#include "presets/StateLimits.h"
+#include "presets/Utf8Text.h"
 
 #include <cstring>
 
@@ -22,56 +24,7 @@ enum VarMarker : uint8_t
     markerUndefined = 9
 };
 
-// What the plug-in writes is a root with a few properties and one child of two properties per
-// parameter, one level deep. The limits below lie far beyond that, yet keep the framework's
-// reader, which builds the tree after this walk, within milliseconds and a few megabytes for any
-// state that passes: it compares each new property name with every one before it in the same
-// tree, keeps every name in a global pool, and makes an object for every tree and every array
-// item. Deeper nesting is refused as well: it keeps the recursion (ours and the framework's) off
-// the end of the stack.
-constexpr int maximumDepth = 32;
-constexpr int maximumTrees = 4096;
-constexpr int maximumPropertiesPerTree = 1024;
-constexpr int maximumValues = 16384; // properties and array items, in all
-
-// Whether the bytes are UTF-8 as the standard defines it: no overlong forms, no surrogates,
-// nothing above U+10FFFF, no stray or missing continuation bytes. The framework writes a name it
-// cannot decode with a length that does not match its bytes, and everything after it reads
-// back wrong.
-bool isValidUtf8 (const uint8_t* text, size_t length)
-{
-    for (size_t i = 0; i < length;)
-    {
-        const auto lead = text[i];
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        size_t numContinuations = 0;
-        uint8_t low = 0x80, high = 0xbf; // range of the first continuation byte
-
-        if (lead >= 0xc2 && lead <= 0xdf)       numContinuations = 1;
-        else if (lead == 0xe0)                  { numContinuations = 2; low = 0xa0; }
-        else if (lead == 0xed)                  { numContinuations = 2; high = 0x9f; }
-        else if (lead >= 0xe1 && lead <= 0xef)  numContinuations = 2;
-        else if (lead == 0xf0)                  { numContinuations = 3; low = 0x90; }
-        else if (lead >= 0xf1 && lead <= 0xf3)  numContinuations = 3;
-        else if (lead == 0xf4)                  { numContinuations = 3; high = 0x8f; }
-        else                                    return false;
-
-        if (length - i - 1 < numContinuations || text[i + 1] < low || text[i + 1] > high)
-            return false;
-
-        for (size_t k = 2; k <= numContinuations; ++k)
-            if ((text[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += numContinuations + 1;
-    }
-    return true;
-}
+using namespace StateLimits;
 
 class BoundedReader
 {
@@ -109,7 +62,7 @@ private:
     bool name()
     {
         const auto* terminator = static_cast<const uint8_t*> (std::memchr (position, 0, remaining()));
-        if (terminator == nullptr || terminator == position || ! isValidUtf8 (position, (size_t) (terminator - position)))
+        if (terminator == nullptr || terminator == position || ! isValidUtf8 (reinterpret_cast<const char*> (position), (size_t) (terminator - position)))
             return false;
 
         position = terminator + 1;
@@ -202,60 +155,6 @@ private:
     int valuesLeft = maximumValues;
 };
 
-// The same limits, over a tree already built (from a preset's XML, say).
-class TreeMeasure
-{
-public:
-    bool tree (const juce::ValueTree& node, int depth)
-    {
-        const auto numProperties = node.getNumProperties();
-        if (depth > maximumDepth || --treesLeft < 0 || ! name (node.getType())
-            || numProperties > maximumPropertiesPerTree || (valuesLeft -= numProperties) < 0)
-            return false;
-
-        for (int i = 0; i < numProperties; ++i)
-        {
-            const auto propertyName = node.getPropertyName (i);
-            if (! name (propertyName) || ! value (node.getProperty (propertyName), depth + 1))
-                return false;
-        }
-
-        for (const auto& child : node)
-            if (! tree (child, depth + 1))
-                return false;
-
-        return true;
-    }
-
-private:
-    // The name's bytes as the tree holds them (the framework's own byte count decodes them first).
-    static bool name (const juce::Identifier& identifier)
-    {
-        const auto* bytes = identifier.toString().toRawUTF8();
-        const auto length = std::strlen (bytes);
-        return length > 0 && isValidUtf8 (reinterpret_cast<const uint8_t*> (bytes), length);
-    }
-
-    bool value (const juce::var& v, int depth)
-    {
-        if (depth > maximumDepth)
-            return false;
-
-        if (const auto* items = v.getArray())
-        {
-            if ((valuesLeft -= items->size()) < 0)
-                return false;
-            for (const auto& item : *items)
-                if (! value (item, depth + 1))
-                    return false;
-        }
-        return true;
-    }
-
-    int treesLeft = maximumTrees;
-    int valuesLeft = maximumValues;
-};
-
 bool namesAParameter (const juce::ValueTree& child)
 {
     if (! child.hasType ("PARAM"))
@@ -266,11 +165,6 @@ bool namesAParameter (const juce::ValueTree& child)
                         [&id] (const char* known) { return id == known; });
 }
 } // namespace
-
-bool isStorable (const juce::ValueTree& tree)
-{
-    return tree.isValid() && TreeMeasure().tree (tree, 0);
-}
 
 bool isWellFormedBinaryTree (const void* data, size_t sizeInBytes)
 {

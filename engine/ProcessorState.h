@@ -20,15 +20,9 @@ juce::ValueTree read (const void* data, size_t sizeInBytes);
 
 // Whether the bytes are a complete, well-formed binary value tree of a size the plug-in could
 // have written (nesting, trees, properties and array items far below what would make the
-// framework's reader slow), whose type and property names are valid UTF-8. Its content is not
+// framework's reader slow: presets/StateLimits.h), whose type and property names are valid UTF-8. Its content is not
 // checked otherwise.
 bool isWellFormedBinaryTree (const void* data, size_t sizeInBytes);
-
-// Whether the tree, written as the processor state, reads back: the same limits, and every type
-// and property name valid UTF-8. A tree built from other sources (a preset's XML) can hold names
-// the framework writes wrongly, and sizes this reader refuses; such a tree taken into the
-// parameter tree would make every later state of the plug-in unreadable.
-bool isStorable (const juce::ValueTree& tree);
 
 // Replaces every parameter value that is not a finite number (NaN, infinity, a text such as
 // "1e999") by the value valueFor gives for its id; one whose id valueFor does not know is left.

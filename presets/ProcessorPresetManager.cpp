@@ -4,7 +4,7 @@
 #include "presets/PresetBox.h"
 #include "presets/PresetNames.h"
 #include "presets/SafeFileWrite.h"
-#include "presets/Utf8Text.h"
+#include "presets/StateLimits.h"
 
 #include <cmath>
 
@@ -24,16 +24,18 @@ bool isUsableValue (const juce::var& value)
 // load, and then neither the host's project nor the window's undo could bring its state back.
 constexpr int maxPresetNesting = 8;
 
-// The tree an XML preset stands for, or an invalid tree when loading would refuse it. Names that
-// are not UTF-8 are refused: the framework writes such a name into the processor state with the
-// wrong length, and everything after it reads back wrong from the host's project and the undo
-// history.
+// The tree an XML preset stands for, or an invalid tree when loading would refuse it. What the
+// processor state could not carry is refused: a name that is not UTF-8, which the framework writes
+// into the state with the wrong length so that everything after it reads back wrong, and sizes the
+// state's reader refuses. Taken into the parameter tree, either would make the host's project and
+// the undo history unreadable from then on.
 juce::ValueTree presetTreeOf (const juce::XmlElement& xml)
 {
-    if (! isNestedAtMost (xml, maxPresetNesting) || ! hasOnlyUtf8Names (xml))
+    if (! isNestedAtMost (xml, maxPresetNesting))
         return {};
 
-    return juce::ValueTree::fromXml (xml);
+    auto tree = juce::ValueTree::fromXml (xml);
+    return StateLimits::fitsInState (tree) ? tree : juce::ValueTree();
 }
 
 // Whether two trees hold the same types, properties and children, with each value as it is

@@ -72,18 +72,3 @@ bool isValidUtf8 (const juce::String& text)
     return isValidUtf8 (bytes, std::strlen (bytes));
 }
 
-bool hasOnlyUtf8Names (const juce::XmlElement& element)
-{
-    if (! isValidUtf8 (element.getTagName()))
-        return false;
-
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (! isValidUtf8 (element.getAttributeName (i)))
-            return false;
-
-    for (const auto* child : element.getChildIterator())
-        if (! hasOnlyUtf8Names (*child))
-            return false;
-
-    return true;
-}

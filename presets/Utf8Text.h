@@ -14,5 +14,3 @@ bool isValidUtf8 (const char* bytes, size_t numBytes);
 // The bytes a String holds, whatever the framework took them for.
 bool isValidUtf8 (const juce::String& text);
 
-// Whether every element and attribute name, at every level, is valid UTF-8.
-bool hasOnlyUtf8Names (const juce::XmlElement& element);

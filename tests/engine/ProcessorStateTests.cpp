@@ -1,6 +1,7 @@
 #include "EngineTestHelpers.h"
 #include "engine/MorvaneAudioProcessor.h"
 #include "engine/ProcessorState.h"
+#include "presets/StateLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -510,8 +511,8 @@ TEST (ProcessorState, TellsWhetherATreeBuiltElsewhereWouldReadBackAsAState)
     // parser reads the pair as that letter, so the name keeps bytes the framework then writes
     // with the wrong length.
     const auto good = sourceTree();
-    EXPECT_TRUE (ProcessorState::isStorable (good));
-    EXPECT_FALSE (ProcessorState::isStorable ({}));
+    EXPECT_TRUE (StateLimits::fitsInState (good));
+    EXPECT_FALSE (StateLimits::fitsInState ({}));
 
     const auto rawName = [] (const char* bytes) { return juce::Identifier (juce::String (juce::CharPointer_UTF8 (bytes))); };
     for (const auto* bytes : { "N\xe1\x81" "Ame", "N\xf0" "ame", "\xc1\x8e" "ame", "N\xed\xa0\x80" "me", "Name\xe2\x82", "N\xff" "me" })
@@ -519,23 +520,23 @@ TEST (ProcessorState, TellsWhetherATreeBuiltElsewhereWouldReadBackAsAState)
         SCOPED_TRACE (juce::String::toHexString (bytes, (int) std::strlen (bytes)));
         auto withProperty = good.createCopy();
         withProperty.getChild (3).setProperty (rawName (bytes), 1, nullptr);
-        EXPECT_FALSE (ProcessorState::isStorable (withProperty));
+        EXPECT_FALSE (StateLimits::fitsInState (withProperty));
 
         auto withChild = good.createCopy();
         withChild.appendChild (juce::ValueTree (rawName (bytes)), nullptr);
-        EXPECT_FALSE (ProcessorState::isStorable (withChild));
+        EXPECT_FALSE (StateLimits::fitsInState (withChild));
     }
 
     auto validNames = good.createCopy();
     validNames.setProperty (rawName ("N\xc3\xa4me \xf0\x9f\x98\x80"), 1, nullptr);
-    EXPECT_TRUE (ProcessorState::isStorable (validNames));
+    EXPECT_TRUE (StateLimits::fitsInState (validNames));
 
     auto manyProperties = good.createCopy();
     for (int i = manyProperties.getNumProperties(); i < 1024; ++i)
         manyProperties.setProperty ("p" + juce::String (i), i, nullptr);
-    EXPECT_TRUE (ProcessorState::isStorable (manyProperties));
+    EXPECT_TRUE (StateLimits::fitsInState (manyProperties));
     manyProperties.setProperty ("one more", 1, nullptr);
-    EXPECT_FALSE (ProcessorState::isStorable (manyProperties));
+    EXPECT_FALSE (StateLimits::fitsInState (manyProperties));
 
     auto deep = good.createCopy();
     auto level = deep;
@@ -544,14 +545,14 @@ TEST (ProcessorState, TellsWhetherATreeBuiltElsewhereWouldReadBackAsAState)
         level.appendChild (juce::ValueTree ("T"), nullptr);
         level = level.getChild (level.getNumChildren() - 1);
     }
-    EXPECT_TRUE (ProcessorState::isStorable (deep));
+    EXPECT_TRUE (StateLimits::fitsInState (deep));
     level.appendChild (juce::ValueTree ("T"), nullptr);
-    EXPECT_FALSE (ProcessorState::isStorable (deep));
+    EXPECT_FALSE (StateLimits::fitsInState (deep));
 
     juce::Array<juce::var> items;
     items.resize (16384);
     auto bigArray = good.createCopy();
     bigArray.setProperty ("Notes", items, nullptr);
-    EXPECT_FALSE (ProcessorState::isStorable (bigArray));
+    EXPECT_FALSE (StateLimits::fitsInState (bigArray));
 }
 } // namespace

@@ -420,6 +420,32 @@ TEST_F (PresetTest, ANameThatIsNotUtf8NeverReachesTheTree)
     }
 }
 
+TEST_F (PresetTest, APresetLargerThanAStateCanCarryIsRefused)
+{
+    // Within the XML bounds a file can still hold more than the processor state reads back: taken
+    // into the tree, it would make the host's project and the undo history unreadable from then on.
+    auto& presets = makeManager();
+    const auto preset = presetText ("TapeMachine", "Big", "0.5");
+
+    const auto withAttributes = [&] (int count)
+    {
+        juce::String attributes;
+        for (int i = 0; i < count; ++i)
+            attributes << " extra" << i << "=\"" << i << "\"";
+        return preset.replaceFirstOccurrenceOf ("<TapeMachine ", "<TapeMachine" + attributes + " ");
+    };
+
+    // The root's two own properties and the extra ones.
+    const auto file = root.getChildFile ("Big.qvp");
+    ASSERT_TRUE (file.replaceWithText (withAttributes (1022)));
+    EXPECT_TRUE (presets.loadPreset (file)) << "a root of 1024 properties loads";
+
+    const auto before = state().createCopy();
+    ASSERT_TRUE (file.replaceWithText (withAttributes (1025)));
+    EXPECT_FALSE (presets.loadPreset (file));
+    EXPECT_TRUE (state().isEquivalentTo (before));
+}
+
 TEST_F (PresetTest, LoadReadsNeitherPipesNorFilesFarLargerThanAnyPreset)
 {
     auto& presets = makeManager();

@@ -1,5 +1,7 @@
 #include "engine/TapeResponse.h"
 
+#include "engine/MinimumPhase.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -168,7 +170,7 @@ private:
 
         // Its minimum-phase twin, through the real cepstrum: the log-magnitude's cepstrum folded
         // onto positive times gives the log-spectrum of the causal filter with the same magnitude.
-        fft (spectrum, false);
+        MinimumPhase::transform (spectrum, false);
         double largest = 0.0;
         for (const auto& bin : spectrum)
             largest = std::max (largest, std::abs (bin));
@@ -176,16 +178,7 @@ private:
         for (auto& bin : spectrum)
             bin = std::log (std::max (std::abs (bin), floor));
 
-        fft (spectrum, true);
-        for (int n = 1; n < fftSize / 2; ++n)
-            spectrum[(size_t) n] *= 2.0;
-        for (int n = fftSize / 2 + 1; n < fftSize; ++n)
-            spectrum[(size_t) n] = 0.0;
-
-        fft (spectrum, false);
-        for (auto& bin : spectrum)
-            bin = std::exp (bin);
-        fft (spectrum, true);
+        MinimumPhase::responseFromLogMagnitude (spectrum);
 
         // Unity gain at DC: the taps of one sample's span add up to one.
         taps.resize ((size_t) length + 1, 0.0);
@@ -194,43 +187,6 @@ private:
             sum += taps[(size_t) k] = spectrum[(size_t) k].real();
         for (auto& tap : taps)
             tap *= stepsPerSample / sum;
-    }
-
-    // In-place radix-2 transform in double precision; the inverse includes the 1/n.
-    static void fft (std::vector<std::complex<double>>& data, bool inverse)
-    {
-        const auto n = data.size();
-        for (size_t i = 1, j = 0; i < n; ++i)
-        {
-            auto bit = n >> 1;
-            for (; (j & bit) != 0; bit >>= 1)
-                j ^= bit;
-            j ^= bit;
-            if (i < j)
-                std::swap (data[i], data[j]);
-        }
-
-        for (size_t length = 2; length <= n; length <<= 1)
-        {
-            const double angle = (inverse ? 2.0 : -2.0) * juce::MathConstants<double>::pi / (double) length;
-            const std::complex<double> step (std::cos (angle), std::sin (angle));
-            for (size_t start = 0; start < n; start += length)
-            {
-                std::complex<double> w (1.0, 0.0);
-                for (size_t k = 0; k < length / 2; ++k)
-                {
-                    const auto even = data[start + k];
-                    const auto odd = data[start + k + length / 2] * w;
-                    data[start + k] = even + odd;
-                    data[start + k + length / 2] = even - odd;
-                    w *= step;
-                }
-            }
-        }
-
-        if (inverse)
-            for (auto& x : data)
-                x /= (double) n;
     }
 
     std::vector<double> taps;

@@ -1,5 +1,7 @@
 #include "TapeModel.h"
 
+#include "engine/MinimumPhase.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -67,40 +69,6 @@ double magnitude (const Machine& m, double speedIps, double frequency, bool righ
     return rawMagnitude (m, speedIps, frequency, rightTrack) / rawMagnitude (m, speedIps, 1000.0, rightTrack);
 }
 
-void fft (std::vector<std::complex<double>>& a, bool inverse)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const double angle = 2.0 * pi / (double) len * (inverse ? 1.0 : -1.0);
-        const std::complex<double> step (std::cos (angle), std::sin (angle));
-        for (size_t i = 0; i < n; i += len)
-        {
-            std::complex<double> w (1.0, 0.0);
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const auto u = a[i + k];
-                const auto v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-    if (inverse)
-        for (auto& v : a)
-            v /= (double) n;
-}
-
 double tapsMagnitude (const std::vector<double>& taps, double sampleRate, double frequency)
 {
     std::complex<double> sum;
@@ -128,17 +96,7 @@ std::vector<double> minimumPhaseResponse (const Machine& m, double speedIps, dou
             spectrum[n - k] = logMagnitude;
     }
 
-    // Real cepstrum, folded onto positive quefrencies: the minimum-phase spectrum's logarithm.
-    fft (spectrum, true);
-    for (size_t k = 1; k < n / 2; ++k)
-    {
-        spectrum[k] *= 2.0;
-        spectrum[n - k] = 0.0;
-    }
-    fft (spectrum, false);
-    for (auto& v : spectrum)
-        v = std::exp (v);
-    fft (spectrum, true);
+    MinimumPhase::responseFromLogMagnitude (spectrum);
 
     std::vector<double> taps ((size_t) numTaps);
     const int fadeLength = std::max (1, numTaps / 2);

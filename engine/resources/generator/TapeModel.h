@@ -41,7 +41,4 @@ std::vector<double> shortResponse (const Machine& m, double speedIps, double sam
 
 // Gain of the taps at frequency f (linear).
 double tapsMagnitude (const std::vector<double>& taps, double sampleRate, double frequency);
-
-// In-place radix-2 complex FFT (size a power of two); inverse scales by 1/n.
-void fft (std::vector<std::complex<double>>& data, bool inverse);
 } // namespace tape

@@ -220,9 +220,10 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     applySettings (settings);
 
+    // A block without samples pauses nothing: the stages still hold what has just played.
     if (! settings.power)
     {
-        stagesHoldOldSound = true;
+        stagesHoldOldSound = stagesHoldOldSound || numSamples > 0;
         return;
     }
 
@@ -250,13 +251,15 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    bypassedByHost.store (true, std::memory_order_relaxed);
+    if (buffer.getNumSamples() > 0)
+        bypassedByHost.store (true, std::memory_order_relaxed);
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
 }
 
 void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    bypassedByHost.store (true, std::memory_order_relaxed);
+    if (buffer.getNumSamples() > 0)
+        bypassedByHost.store (true, std::memory_order_relaxed);
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
 }
 

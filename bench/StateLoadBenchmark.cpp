@@ -65,7 +65,8 @@ public:
 
     tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
     {
-        const auto available = (int64) bytes.getSize() - position;
+        // A position beyond the end (a seek may put it there) has nothing left to read.
+        const auto available = juce::jmax ((int64) 0, (int64) bytes.getSize() - position);
         const auto n = (int32) juce::jlimit ((int64) 0, available, (int64) juce::jmax (0, numBytes));
         if (n > 0)
             std::memcpy (buffer, bytes.begin() + position, (size_t) n);

@@ -220,9 +220,10 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     applySettings (settings);
 
+    // A block without samples pauses nothing: the stages still hold what has just played.
     if (! settings.power)
     {
-        stagesHoldOldSound = true;
+        stagesHoldOldSound = stagesHoldOldSound || numSamples > 0;
         return;
     }
 
@@ -250,13 +251,15 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    bypassedByHost.store (true, std::memory_order_relaxed);
+    if (buffer.getNumSamples() > 0)
+        bypassedByHost.store (true, std::memory_order_relaxed);
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
 }
 
 void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    bypassedByHost.store (true, std::memory_order_relaxed);
+    if (buffer.getNumSamples() > 0)
+        bypassedByHost.store (true, std::memory_order_relaxed);
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
 }
 
@@ -416,6 +419,9 @@ void MorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer
         meterValues[vuRightIndex] = vuR;
     }
 
+    // Of a block longer than the window only its last window of samples counts: the meters read
+    // what was heard over the last 300 ms, not the average of a whole offline render's block.
+    const auto counted = (int) juce::jmin ((std::int64_t) numSamples, rmsMeterLeft.getWindowLength());
     const auto sumOfSquares = [&] (int channel)
     {
         // Squares in single precision added up in double, as the framework's block RMS does.
@@ -423,7 +429,7 @@ void MorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer
         if (channel < numChannels)
         {
             const auto* samples = buffer.getReadPointer (channel);
-            for (int i = 0; i < numSamples; ++i)
+            for (int i = numSamples - counted; i < numSamples; ++i)
                 sum += samples[i] * samples[i];
         }
         return sum;
@@ -431,8 +437,8 @@ void MorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer
 
     const double leftSum = sumOfSquares (0);
     const double rightSum = stereo ? sumOfSquares (1) : leftSum;
-    rmsMeterLeft.push (leftSum, numSamples);
-    rmsMeterRight.push (rightSum, numSamples);
+    rmsMeterLeft.push (leftSum, counted);
+    rmsMeterRight.push (rightSum, counted);
     meterValues[rmsLeftIndex] = rmsMeterLeft.getRms();
     meterValues[rmsRightIndex] = rmsMeterRight.getRms();
 }

@@ -162,7 +162,8 @@ void TapeImpulseBank::prepare (double sampleRate, int maximumBlockSize)
         engine.prepare (sampleRate, maximumBlockSize);
 
     previousIndex = activeIndex;
-    fadedOutIndex = noEngine;
+    playedLast = activeIndex;
+    fadedOutLast = noEngine;
 
     const auto fadeLength = juce::jmax (1, maximumBlockSize);
     if (fadeBuffer.getNumChannels() != 2 || fadeBuffer.getNumSamples() != fadeLength)
@@ -183,7 +184,8 @@ void TapeImpulseBank::reset()
     // The machine that played last plays on, or fades out if a switch is pending; any other one
     // starts clean when it fades in.
     engines[(size_t) previousIndex].reset();
-    fadedOutIndex = noEngine;
+    playedLast = previousIndex;
+    fadedOutLast = noEngine;
     highPass.reset();
 }
 
@@ -194,18 +196,25 @@ void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
 
     if (activeIndex != previousIndex)
     {
-        if (activeIndex != fadedOutIndex)
+        if (! holdsWhatJustPlayed (activeIndex))
             engines[(size_t) activeIndex].reset();
 
         crossfade (buffer, numChannels);
-        fadedOutIndex = previousIndex;
+        if (numSamples > 0)
+        {
+            playedLast = activeIndex;
+            fadedOutLast = previousIndex;
+        }
         previousIndex = activeIndex;
     }
     else
     {
         engines[(size_t) activeIndex].process (buffer);
         if (numSamples > 0)
-            fadedOutIndex = noEngine;
+        {
+            playedLast = activeIndex;
+            fadedOutLast = noEngine;
+        }
     }
 
     if (numSamples > 0)

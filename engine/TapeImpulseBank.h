@@ -100,10 +100,14 @@ private:
     int activeIndex = 0;
     int previousIndex = 0;
 
-    // The machine that faded out in the last block that had samples, or none. It holds what has
-    // just played, so a switch straight back to it lets it run on instead of starting clean.
+    // The machines that played the last block that had samples: the one that played it, and the
+    // one that faded out in it, if any. They hold what has just played, so a switch to one of
+    // them lets it run on instead of starting clean. A switch in a block without samples plays
+    // nothing and changes neither.
     static constexpr int noEngine = -1;
-    int fadedOutIndex = noEngine;
+    int playedLast = 0;
+    int fadedOutLast = noEngine;
+    bool holdsWhatJustPlayed (int index) const { return index == playedLast || index == fadedOutLast; }
     juce::AudioBuffer<float> fadeBuffer;
     int fadePieceLength = 1;
     StereoIirFilter highPass { new juce::dsp::IIR::Coefficients<float>() };

@@ -165,6 +165,50 @@ TEST (FreshStart, TheChainDoesNotReplayItsOldSoundWhenThePowerOrTheHostBypassEnd
     }
 }
 
+TEST (FreshStart, APauseThatHeldNoSamplesLeavesTheChainPlayingOn)
+{
+    // Hosts send blocks without samples (to hand over parameter changes, say). The power off or
+    // the host's bypass for such a block only, while a tone plays, paused nothing: clearing the
+    // stages then would cut the tone to silence in one sample. The chain plays on exactly as one
+    // that never paused.
+    for (const bool byPower : { true, false })
+    {
+        SCOPED_TRACE (byPower ? "power" : "host bypass");
+        MorvaneAudioProcessor paused, straight;
+        for (auto* processor : { &paused, &straight })
+            processor->prepareToPlay (sampleRate, 64);
+
+        EngineTest::Sine toneA (60.0, 0.5f, sampleRate), toneB (60.0, 0.5f, sampleRate);
+        juce::AudioBuffer<float> a (2, 64), b (2, 64), empty (2, 0);
+        juce::MidiBuffer midi;
+        const auto playBoth = [&]
+        {
+            toneA.fill (a);
+            toneB.fill (b);
+            paused.processBlock (a, midi);
+            straight.processBlock (b, midi);
+            return EngineTest::maxDifference (a, b);
+        };
+
+        for (int block = 0; block < 100; ++block)
+            playBoth();
+
+        if (byPower)
+        {
+            EngineTest::setParameter (paused.getValueTreeState(), id::power, 0.0f);
+            paused.processBlock (empty, midi);
+            EngineTest::setParameter (paused.getValueTreeState(), id::power, 1.0f);
+        }
+        else
+        {
+            paused.processBlockBypassed (empty, midi);
+        }
+
+        for (int block = 0; block < 4; ++block)
+            EXPECT_EQ (playBoth(), 0.0f) << "block " << block;
+    }
+}
+
 TEST (FreshStart, TheHostsBypassPassesTheBlockThrough)
 {
     MorvaneAudioProcessor processor;

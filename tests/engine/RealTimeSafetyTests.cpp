@@ -585,6 +585,43 @@ TEST (RealTimeSafety, OddBlocksBadSamplesSwitchesPowerBypassAndAnOversamplingCha
     }
 }
 
+TEST (RealTimeSafety, AtEveryRateAndBlockSizeAHostMayUse)
+{
+    // Rates from 8 to 768 kHz and odd ones, prepared for one sample or many: machine switches in
+    // every block (and in blocks without samples), the power and the host's bypass going off and
+    // on, gain steps, all straight after the prepare.
+    for (const double rate : { 8000.0, 44101.0, 47999.5, 192000.0, 768000.0 })
+        for (const int prepared : { 1, 7, 512 })
+        {
+            MorvaneAudioProcessor processor;
+            auto& tree = processor.getValueTreeState();
+            processor.prepareToPlay (rate, prepared);
+            juce::MidiBuffer midi;
+            auto block = EngineTest::noise (2, prepared, 8);
+            juce::AudioBuffer<float> empty (2, 0);
+
+            for (int step = 0; step < 48; ++step)
+            {
+                // The host's changes arrive between blocks, on another thread.
+                EngineTest::setParameter (tree, id::types[step % 6], 1.0f);
+                EngineTest::setParameter (tree, id::types[(step + 5) % 6], 0.0f);
+                EngineTest::setParameter (tree, id::speed, (float) (step / 6 % 2));
+                EngineTest::setParameter (tree, id::inputGain, step % 3 == 0 ? -24.0f : 24.0f);
+                EngineTest::setParameter (tree, id::power, step % 7 == 3 ? 0.0f : 1.0f);
+
+                expectClean (watchOnAudioThread ([&]
+                {
+                    if (step % 5 == 2)
+                        processor.processBlock (empty, midi);
+                    if (step % 11 == 5)
+                        processor.processBlockBypassed (block, midi);
+                    else
+                        processor.processBlock (block, midi);
+                }), std::to_string (rate) + " Hz, prepared " + std::to_string (prepared) + ", step " + std::to_string (step));
+            }
+        }
+}
+
 TEST (RealTimeSafety, TheRmsMetersTakeBlocksOfAnyLengthWithoutAllocating)
 {
     // Prepared for long blocks, fed one-sample blocks for more than the meters' 300 ms window

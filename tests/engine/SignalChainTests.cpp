@@ -569,6 +569,55 @@ TEST (SignalChain, BuffersWithFewerOrMoreChannelsThanTheLayout)
     }
 }
 
+TEST (SignalChain, AHostBlockLongerThanTheMetersWindowIsReadByItsLast300Milliseconds)
+{
+    // Offline renders send blocks of 32768 samples and more, 743 ms at 44.1 kHz: the meters read
+    // the last 300 ms of such a block, not its average, when a tone starts or stops inside it.
+    constexpr double rate = 44100.0;
+    constexpr int block = 32768;
+    const auto window = (int) std::lround (0.3 * rate);
+
+    struct Case
+    {
+        const char* what;
+        int toneFrom, toneTo; // samples of the second block that carry the tone
+    };
+    const Case cases[] = {
+        { "a tone that starts 200 ms before the block ends", block - (int) (0.2 * rate), block },
+        { "a tone that stops 100 ms before the block ends", 0, block - (int) (0.1 * rate) },
+        { "a tone in the middle of the window", block - (int) (0.25 * rate), block - (int) (0.05 * rate) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MorvaneAudioProcessor processor;
+        processor.prepareToPlay (rate, block);
+
+        // A first block of tone throughout, then the block the case is about.
+        double phase = 0.0;
+        juce::AudioBuffer<float> buffer (2, block);
+        for (const auto& [from, to] : { std::pair { 0, block }, std::pair { c.toneFrom, c.toneTo } })
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                const auto x = i >= from && i < to ? (float) (0.5 * std::sin (phase)) : 0.0f;
+                phase += juce::MathConstants<double>::twoPi * 1000.0 / rate;
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            process (processor, buffer);
+        }
+
+        double sum = 0.0;
+        for (int i = block - window; i < block; ++i)
+            sum += juce::square ((double) buffer.getSample (0, i));
+        const auto expected = std::sqrt (sum / window);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (processor.rmsLeft().load() / expected), 0.0, 0.05)
+            << "reads " << processor.rmsLeft().load() << ", the last 300 ms hold " << expected;
+    }
+}
+
 TEST (SignalChain, LongHostBlocksPlayExactlyAsOnALargerPrepare)
 {
     // The stages are sized for 64 samples; a host that sends 1000 must neither overrun them nor

@@ -258,6 +258,49 @@ TEST (TapeImpulseBank, AMachineFadingInAgainStartsCleanUnlessItFadedOutTheBlockB
     }
 }
 
+TEST (TapeImpulseBank, SwitchesInBlocksWithoutSamplesDoNotClearTheMachineThatPlays)
+{
+    // A host may send blocks of no samples, and a machine switch may land in them. Switched away
+    // and back that way, no sample was played by any other machine: the machine that plays holds
+    // what has just played and must run on as if nothing had happened, not start from silence.
+    const std::vector<std::vector<std::pair<int, int>>> hops = {
+        { { 3, 0 }, { 0, 0 } },
+        { { 3, 0 }, { 5, 1 }, { 0, 0 } },
+        { { 3, 0 }, { 5, 1 }, { 1, 0 }, { 0, 0 } },
+    };
+
+    for (const auto& path : hops)
+    {
+        SCOPED_TRACE ((int) path.size());
+        TapeImpulseBank bank;
+        bank.prepare (sampleRate, blockSize);
+        TapeImpulseEngine a (0, 0);
+        a.prepare (sampleRate, blockSize);
+        DcBlocker dcBlocker (sampleRate, 2);
+
+        int seed = 70;
+        const auto blockMatchesMachineA = [&]
+        {
+            const auto input = EngineTest::noise (2, blockSize, ++seed);
+            auto actual = input, expected = input;
+            bank.process (actual);
+            a.process (expected);
+            dcBlocker.process (expected);
+            return EngineTest::maxDifference (actual, expected);
+        };
+
+        EXPECT_LT (blockMatchesMachineA(), 1e-6f);
+        EXPECT_LT (blockMatchesMachineA(), 1e-6f);
+        for (const auto& [type, speed] : path)
+        {
+            bank.selectMachine (type, speed);
+            juce::AudioBuffer<float> empty (2, 0);
+            bank.process (empty);
+        }
+        EXPECT_LT (blockMatchesMachineA(), 1e-6f);
+    }
+}
+
 TEST (TapeImpulseBank, AfterAResetSilenceGivesSilenceWithOrWithoutASwitchPending)
 {
     for (const bool switchPending : { false, true })

@@ -208,6 +208,38 @@ TEST_F (HostState, ANameThatIsNotUtf8IsRefused)
     loadEach (HostileStates::nameCases (good));
 }
 
+TEST_F (HostState, NamesAndTextsInAnyScriptComeBackFromEverySave)
+{
+    // Valid UTF-8 of two, three and four bytes a character, in property names, a child's type
+    // and the preset name: taken, saved, and restored by a fresh instance byte for byte.
+    const auto layout = ComponentState::layoutOf (good);
+    auto tree = juce::ValueTree::readFromData (good.begin() + ComponentState::chunkOffset, layout.processorStateSize);
+    ASSERT_TRUE (tree.isValid());
+    const auto utf8 = [] (const char* bytes) { return juce::String (juce::CharPointer_UTF8 (bytes)); };
+    tree.setProperty ("Current_Selected_Preset", utf8 ("\xc3\x9c" "berspielung \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x9b"), nullptr);
+    tree.setProperty (juce::Identifier (utf8 ("N\xc3\xa4me")), 1, nullptr);
+    tree.setProperty (juce::Identifier (utf8 ("\xf0\x9f\x8e\x9b")), "x", nullptr);
+    tree.appendChild (juce::ValueTree (juce::Identifier (utf8 ("\xe6\x97\xa5\xe6\x9c\xac"))), nullptr);
+
+    const auto project = ComponentState::toHostState (sourceHostState, ComponentState::withProcessorState (good, ComponentState::bytesOf (tree)));
+    instance->setStateInformation (project.getData(), (int) project.getSize());
+    EXPECT_TRUE (sameValues (valuesOf (*instance), sourceValues));
+
+    const auto saved = hostStateOf (*instance);
+    const auto savedTree = [] (const juce::MemoryBlock& hostState)
+    {
+        const auto component = ComponentState::fromHostState (hostState);
+        return juce::ValueTree::readFromData (component.begin() + ComponentState::chunkOffset,
+                                              ComponentState::layoutOf (component).processorStateSize);
+    };
+    EXPECT_TRUE (savedTree (saved).isEquivalentTo (tree)) << savedTree (saved).toXmlString();
+
+    auto fresh = HostSupport::createInstance();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (hostStateOf (*fresh) == saved);
+}
+
 TEST_F (HostState, AfterAStateWithANameThatIsNotUtf8EverySaveStillRestores)
 {
     // A root property "N\xf0ame" or a child type "PA\xf0AM" was taken, and the framework then wrote

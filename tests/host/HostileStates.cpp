@@ -170,6 +170,45 @@ std::vector<Case> privateDataCases (const juce::MemoryBlock& good)
         }
     }, Expected::kept);
 
+    // A value whose size says it holds more bytes than its kind reads: the framework's reader takes
+    // the kind's own length and reads the rest as what follows the value, here a child holding
+    // an array of 2^31 - 1 items, or a child count of 2^31 - 1.
+    const auto hiding = [] (juce::uint8 marker, int valueLength, const juce::MemoryBlock& hidden)
+    {
+        return [marker, valueLength, hidden] (juce::MemoryOutputStream& data)
+        {
+            data.writeString ("Bypass");
+            data.writeCompressedInt (1 + valueLength + (int) hidden.getSize());
+            data.writeByte ((char) marker);
+            data.writeRepeatedByte (0, (size_t) valueLength);
+            data << hidden;
+            data.writeCompressedInt (0);
+        };
+    };
+    juce::MemoryBlock childWithHugeArray;
+    {
+        juce::MemoryOutputStream hidden (childWithHugeArray, false);
+        hidden.writeCompressedInt (1);
+        hidden.writeString ("C");
+        hidden.writeCompressedInt (1);
+        hidden.writeString ("D");
+        hidden.writeCompressedInt (6);
+        hidden.writeByte (7);
+        hidden.writeCompressedInt (0x7fffffff);
+    }
+    juce::MemoryBlock hugeChildCount;
+    {
+        juce::MemoryOutputStream hidden (hugeChildCount, false);
+        hidden.writeCompressedInt (0x7fffffff);
+    }
+    add ("a boolean 12 bytes long hiding a child with an array of 2^31 - 1 items", 1,
+         hiding (2, 0, childWithHugeArray), Expected::kept);
+    add ("a boolean 6 bytes long hiding a child count of 2^31 - 1", 1, hiding (3, 0, hugeChildCount), Expected::kept);
+    add ("an integer 17 bytes long hiding a child with an array of 2^31 - 1 items", 1,
+         hiding (1, 4, childWithHugeArray), Expected::kept);
+    add ("a double 21 bytes long hiding a child with an array of 2^31 - 1 items", 1,
+         hiding (4, 8, childWithHugeArray), Expected::kept);
+
     add ("200 plain properties (more than the framework ever writes)", 200, [] (juce::MemoryOutputStream& data)
     {
         for (int i = 0; i < 200; ++i)

@@ -12,7 +12,9 @@
 // The file is read line by line, as bytes: each line is trimmed of white space and blank lines are
 // dropped. A line that is UTF-8 names the preset at its path; any other line (a stray byte, a
 // NUL, another encoding) names none, but it is kept: a rewrite writes every line back as it was,
-// with CR LF after it, changing only the entry that was added or removed.
+// with CR LF after it, changing only the entry that was added or removed. A UTF-16 file that starts
+// with its byte-order mark (as a text editor may save it) is read as the same lines in UTF-8, and
+// written back so.
 //
 // Every plug-in instance has its own manager on the same file. What the readers return is the
 // file as it is now: the list is read again whenever the file changed since it was last read

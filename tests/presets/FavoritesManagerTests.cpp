@@ -350,3 +350,39 @@ TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)
     EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
     EXPECT_TRUE (favorites.isFavorite (preset ("User/Lead.qvp")));
 }
+
+TEST_F (FavoritesTest, AUtf16FileIsReadWholeAndRewrittenWithEveryLine)
+{
+    // A NUL character or a lone surrogate in a UTF-16 file ends no list either: every line is read,
+    // and a rewrite (in UTF-8) keeps the entries after it. Little- and big-endian alike.
+    preset ("User/B.qvp").create();
+    preset ("User/C.qvp").create();
+
+    const auto utf16 = [] (bool bigEndian, std::u16string_view text)
+    {
+        std::string bytes (bigEndian ? "\xfe\xff" : "\xff\xfe");
+
+        for (auto unit : text)
+        {
+            const char low = (char) (unit & 0xff), high = (char) (unit >> 8);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+
+        return bytes;
+    };
+
+    for (const auto bigEndian : { false, true })
+    {
+        SCOPED_TRACE (bigEndian ? "big-endian" : "little-endian");
+        writeBytes (utf16 (bigEndian, std::u16string (u"A.qvp\r\nx\0y\r\nUser\\B.qvp\r\nlone \xd800 half\nCaf\u00e9\r\nUser\\z.qvp", 52)));
+
+        FavoritesManager favorites (root);
+        EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+        EXPECT_TRUE (favorites.isFavorite (preset ("User/B.qvp")));
+        EXPECT_TRUE (favorites.isFavorite (preset ("User/z.qvp")));
+
+        ASSERT_TRUE (favorites.setFavorite (preset ("User/C.qvp"), true));
+        EXPECT_EQ (fileBytes(), bytesOf ("A.qvp\r\nx\0y\r\nUser\\B.qvp\r\nlone \xed\xa0\x80 half\r\nCaf\xc3\xa9\r\nUser\\z.qvp\r\nUser\\C.qvp\r\n"));
+        EXPECT_TRUE (favorites.isFavorite (preset ("User/z.qvp")));
+    }
+}

@@ -166,6 +166,7 @@ bool FavoritesManager::read() const
     if (! stamp.exists)
     {
         setLines ({});
+        readBytes.reset();
         readStamp = stamp;
         readTime = now;
         return true;
@@ -181,6 +182,22 @@ bool FavoritesManager::read() const
     if (! favoritesFile.loadFileAsData (data))
         return false;
 
+    // Within the file times' resolution every question reads the file again (see readIfChanged):
+    // a menu of many rows asks once per row, so the lines are only taken apart again when the
+    // bytes changed.
+    if (data != readBytes)
+    {
+        setLines (linesOf (data));
+        readBytes = std::move (data);
+    }
+
+    readStamp = stamp;
+    readTime = now;
+    return true;
+}
+
+std::vector<FavoritesManager::Line> FavoritesManager::linesOf (const juce::MemoryBlock& data)
+{
     std::string_view text (static_cast<const char*> (data.getData()), data.getSize());
     std::string fromUtf16;
 
@@ -214,10 +231,7 @@ bool FavoritesManager::read() const
             text.remove_prefix (1);
     }
 
-    setLines (std::move (parsed));
-    readStamp = stamp;
-    readTime = now;
-    return true;
+    return parsed;
 }
 
 void FavoritesManager::setLines (std::vector<Line> newLines) const
@@ -288,27 +302,30 @@ bool FavoritesManager::change (const juce::File& presetFile, Change what)
                        changed.end());
 
     // The list shows the file: it takes the change only once the file holds it.
-    lines.swap (changed);
-    const auto written = saveFavorites();
-    lines.swap (changed);
-
-    if (written)
-        setLines (changed);
-
-    return written;
+    return write (std::move (changed));
 }
 
 bool FavoritesManager::saveFavorites()
 {
+    return write (lines);
+}
+
+bool FavoritesManager::write (std::vector<Line> newLines)
+{
     juce::MemoryOutputStream bytes;
 
-    for (const auto& line : lines)
+    for (const auto& line : newLines)
     {
         bytes.write (line.bytes.data(), line.bytes.size());
         bytes.write ("\r\n", 2);
     }
 
-    return replaceFileContent (favoritesFile, bytes.getData(), bytes.getDataSize());
+    if (! replaceFileContent (favoritesFile, bytes.getData(), bytes.getDataSize()))
+        return false;
+
+    setLines (std::move (newLines));
+    readBytes = bytes.getMemoryBlock();
+    return true;
 }
 
 juce::Array<juce::File> FavoritesManager::getFavoriteFiles() const

@@ -95,8 +95,12 @@ private:
     FileStamp stampOfFile() const;
     void readIfChanged() const;
     bool read() const;
+    static std::vector<Line> linesOf (const juce::MemoryBlock& data);
     void setLines (std::vector<Line> lines) const;
     bool change (const juce::File& presetFile, Change what);
+
+    // Writes the lines with CR LF after each; only once the file holds them does the list take them.
+    bool write (std::vector<Line> newLines);
 
     // The entry of a preset, or an empty string when it cannot have one.
     juce::String entryOf (const juce::File& presetFile) const;
@@ -106,6 +110,7 @@ private:
 
     // A cache of the file: readers are const. favorites holds the entries of the lines.
     mutable std::vector<Line> lines;
+    mutable juce::MemoryBlock readBytes; // what the lines were last read from
     mutable juce::StringArray favorites;
     mutable FileStamp readStamp;
     mutable juce::int64 readTime = 0;

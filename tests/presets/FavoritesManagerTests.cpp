@@ -169,6 +169,24 @@ TEST_F (FavoritesTest, TwoInstancesKeepEachOthersChanges)
     EXPECT_EQ (fileBytes(), "A.qvp\r\nUser\\Lead.qvp\r\nDrums\\Kick.qvp\r\n");
 }
 
+TEST_F (FavoritesTest, AFileWrittenBackToWhatThisInstanceReadBeforeIsReadAsSuch)
+{
+    // Each instance reads the file only when its bytes changed: what it wrote itself counts.
+    FavoritesManager mine (root);
+    FavoritesManager other (root);
+    writeBytes ("A.qvp\r\n");
+    ASSERT_TRUE (mine.isFavorite (preset ("A.qvp")));
+
+    ASSERT_TRUE (mine.removeFavorite (preset ("A.qvp")));
+    ASSERT_TRUE (other.addFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (mine.isFavorite (preset ("A.qvp")));
+
+    ASSERT_TRUE (mine.addFavorite (preset ("User/Lead.qvp")));
+    ASSERT_TRUE (other.removeFavorite (preset ("User/Lead.qvp")));
+    EXPECT_FALSE (mine.isFavorite (preset ("User/Lead.qvp")));
+    EXPECT_EQ (mine.getEntries(), juce::StringArray { "A.qvp" });
+}
+
 TEST_F (FavoritesTest, AShortWriteFailsAndKeepsTheOldList)
 {
     FavoritesManager favorites (root);

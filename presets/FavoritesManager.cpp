@@ -366,6 +366,11 @@ juce::String FavoritesManager::entryOf (const juce::File& presetFile) const
     if (juce::File::getSeparatorChar() != entrySeparator && path.containsChar (entrySeparator))
         return {};
 
+    // A name may also hold bytes that are not UTF-8, which the framework reads as other characters
+    // when it builds the entry: "B\xc3.qvp" came out as the entry of "B\x03.qvp".
+    if (! isValidUtf8 (path))
+        return {};
+
     const auto entry = toEntryForm (path);
     return readsBackAsItself (entry) ? entry : juce::String();
 }

@@ -1,8 +1,12 @@
 #include "presets/FavoritesManager.h"
+#include "presets/Utf8Text.h"
 #include "tests/presets/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +353,48 @@ TEST_F (FavoritesTest, APresetWhoseNameHoldsABackslashCannotBeAFavourite)
     ASSERT_TRUE (preset (".hidden.qvp").create());
     EXPECT_TRUE (favorites.toggleFavorite (preset (".hidden.qvp")));
     EXPECT_TRUE (favorites.isFavorite (preset (".hidden.qvp")));
+}
+
+TEST_F (FavoritesTest, APresetWhoseNameIsNotUtf8CannotBeAFavourite)
+{
+    // Made outside the plug-in, outside Windows: the framework reads a name's stray bytes as other
+    // characters, so "B\xc3.qvp" had the entry of User/B.qvp and "A\xff.qvp" that of User/A\xc3\xbf.qvp.
+    const auto folder = preset ("User");
+    const auto valid = folder.getChildFile (juce::CharPointer_UTF8 ("A\xc3\xbf.qvp"));
+    ASSERT_TRUE (preset ("User/B.qvp").create());
+    ASSERT_TRUE (valid.create());
+
+    for (const auto* name : { "B\xc3.qvp", "A\xff.qvp", "Caf\xe9.qvp" })
+    {
+        const auto path = folder.getFullPathName().toStdString() + "/" + name;
+        const auto made = open (path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE (made, 0);
+        close (made);
+    }
+
+    // The files as a listing gives them, as the browser has them.
+    juce::Array<juce::File> odd;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.qvp"))
+        if (const auto& file = entry.getFile(); ! isValidUtf8 (file.getFullPathName()))
+            odd.add (file);
+
+    ASSERT_EQ (odd.size(), 3);
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.addFavorite (preset ("User/B.qvp")));
+    const auto before = fileBytes();
+
+    for (const auto& file : odd)
+    {
+        SCOPED_TRACE (juce::String::toHexString (file.getFileName().toRawUTF8(), (int) std::strlen (file.getFileName().toRawUTF8())));
+        EXPECT_FALSE (favorites.isFavorite (file)) << "its heart shows empty";
+        EXPECT_FALSE (favorites.toggleFavorite (file));
+        EXPECT_FALSE (favorites.setFavorite (file, true));
+        EXPECT_EQ (fileBytes(), before);
+    }
+
+    EXPECT_TRUE (favorites.isFavorite (preset ("User/B.qvp")));
+    EXPECT_FALSE (favorites.isFavorite (valid));
 }
 
 TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)

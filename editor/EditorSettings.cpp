@@ -111,7 +111,10 @@ bool EditorSettings::SettingsFile::save()
 
     const auto& target = getFile();
 
-    if (savingOptions.doNotSave || target == juce::File() || target.isDirectory() || ! target.getParentDirectory().createDirectory())
+    // A file the framework's reader gave up on (cut short, not text, another document) may hold
+    // settings this session never saw: the defaults are not written over it.
+    if (savingOptions.doNotSave || ! isValidFile() || target == juce::File() || target.isDirectory()
+        || ! target.getParentDirectory().createDirectory())
         return false;
 
     // The framework's XML form: one VALUE per key, a value that is XML itself as a child element.

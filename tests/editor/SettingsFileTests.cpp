@@ -103,6 +103,32 @@ TEST_F (SettingsFile, AFileThatCannotBeReadSafelyCountsAsNoneAndIsLeftAlone)
         { "the compressed binary form", juce::String ("CPRP") + juce::String::repeatedString ("x", 64) },
     };
 
+    // Files the framework's reader gives up on: it finds no settings in them, so writing the
+    // defaults would lose what the file holds (here a window size).
+    const std::pair<const char*, std::string> unreadable[] = {
+        { "cut short", "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"sizeRatio\" val=\"1.25\"/>\n  <VALUE name=\"tooltips" },
+        { "a byte that is not UTF-8",
+          "<PROPERTIES><VALUE name=\"sizeRatio\" val=\"1.25\"/><VALUE name=\"note\" val=\"Caf\xe9\"/></PROPERTIES>" },
+        { "a NUL byte", std::string ("<PROPERTIES>\0<VALUE name=\"sizeRatio\" val=\"1.25\"/></PROPERTIES>", 62) },
+        { "another root element", "<SETTINGS><VALUE name=\"sizeRatio\" val=\"1.25\"/></SETTINGS>" },
+        { "no text at all", "\x9c\x01\xff\xfe\x13\x80\x81 \xc0" },
+    };
+
+    for (const auto& [what, content] : unreadable)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (folder.file().replaceWithData (content.data(), content.size()));
+
+        auto store = makeStore();
+        auto* settings = store->getCommonSettings (true);
+        ASSERT_NE (settings, nullptr);
+        EXPECT_FALSE (settings->containsKey (EditorSettings::sizeRatioKey));
+        settings->setValue (EditorSettings::sizeRatioKey, 0.75);
+        settings->saveIfNeeded();
+        store.reset();
+        EXPECT_EQ (bytesOf (folder.file()), juce::MemoryBlock (content.data(), content.size()));
+    }
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);

@@ -371,8 +371,10 @@ juce::String FavoritesManager::entryOf (const juce::File& presetFile) const
     if (! isValidUtf8 (path))
         return {};
 
+    // An entry that names no file (a colon, legal in names outside Windows, reads as a drive) would
+    // leave a heart filled that the favourites never list.
     const auto entry = toEntryForm (path);
-    return readsBackAsItself (entry) ? entry : juce::String();
+    return readsBackAsItself (entry) && resolveRelativePath (entry) != juce::File() ? entry : juce::String();
 }
 
 juce::File FavoritesManager::resolveRelativePath (const juce::String& entry) const

@@ -36,7 +36,8 @@ public:
     // A preset whose entry would read back as another's is never written and never a favourite:
     // a line break or white space at either end of its path, bytes that are not UTF-8, or a
     // backslash in a file or folder name (possible outside Windows: "User\Lead.qvp" at the root
-    // would share the entry of User/Lead.qvp), or a name whose bytes are not UTF-8.
+    // would share the entry of User/Lead.qvp), a name whose bytes are not UTF-8, or a colon, which
+    // an entry may not hold (see resolveRelativePath).
     bool setFavorite (const juce::File& presetFile, bool shouldBeFavorite);
 
     bool addFavorite (const juce::File& presetFile);

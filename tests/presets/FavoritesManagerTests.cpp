@@ -397,6 +397,27 @@ TEST_F (FavoritesTest, APresetWhoseNameIsNotUtf8CannotBeAFavourite)
     EXPECT_FALSE (favorites.isFavorite (valid));
 }
 
+TEST_F (FavoritesTest, APresetWhoseEntryWouldNameNoFileCannotBeAFavourite)
+{
+    // A colon is allowed in names outside Windows, but an entry with one names no file (there it
+    // would be a drive or a stream): its heart would show filled while the favourites never list it.
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.addFavorite (preset ("A.qvp")));
+    const auto before = fileBytes();
+
+    for (auto path : { "User/Take 1: Warm.qvp", "C:Lead.qvp" })
+    {
+        SCOPED_TRACE (path);
+        ASSERT_TRUE (preset (path).create());
+        EXPECT_FALSE (favorites.toggleFavorite (preset (path)));
+        EXPECT_FALSE (favorites.setFavorite (preset (path), true));
+        EXPECT_FALSE (favorites.isFavorite (preset (path)));
+        EXPECT_EQ (fileBytes(), before);
+    }
+
+    EXPECT_EQ (favorites.getFavoriteFiles(), juce::Array<juce::File> { preset ("A.qvp") });
+}
+
 TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)
 {
     // A UTF-8 mark is not part of the first entry; a UTF-16 file (with its mark) reads as text.

@@ -1,6 +1,7 @@
 #include "presets/FavoritesManager.h"
 #include "presets/Utf8Text.h"
 #include "tests/presets/FileSizeLimit.h"
+#include "tests/presets/WithoutRootFileAccess.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstring>
@@ -211,6 +212,34 @@ TEST_F (FavoritesTest, AShortWriteFailsAndKeepsTheOldList)
     EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
     EXPECT_FALSE (favorites.isFavorite (preset ("User/z.qvp")));
     EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "*.txt").size(), 1) << "no temporary file is left";
+}
+
+TEST_F (FavoritesTest, AnUnreadableFileOrAReadOnlyFolderKeepsTheList)
+{
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.addFavorite (preset ("A.qvp")));
+    const auto before = fileBytes();
+
+    {
+        TestFiles::ScopedWithoutRootFileAccess asAUser;
+        ASSERT_TRUE (asAUser.isApplied());
+
+        // An unreadable file is not overwritten, not even by an instance that never read it.
+        ASSERT_EQ (chmod (favoritesFile().getFullPathName().toRawUTF8(), 0), 0);
+        FavoritesManager unread (root);
+        EXPECT_FALSE (unread.addFavorite (preset ("User/Lead.qvp")));
+        EXPECT_FALSE (favorites.toggleFavorite (preset ("A.qvp")));
+        EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+        ASSERT_EQ (chmod (favoritesFile().getFullPathName().toRawUTF8(), 0644), 0);
+
+        ASSERT_EQ (chmod (root.getFullPathName().toRawUTF8(), 0555), 0);
+        EXPECT_FALSE (favorites.toggleFavorite (preset ("User/Lead.qvp")));
+        EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+        ASSERT_EQ (chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
+    }
+
+    EXPECT_EQ (fileBytes(), before);
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0) << "no temporary file is left";
 }
 
 TEST_F (FavoritesTest, ReadersSeeAnotherInstancesChangesAtOnce)

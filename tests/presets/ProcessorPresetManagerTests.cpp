@@ -2,6 +2,7 @@
 
 #include "presets/PresetBox.h"
 #include "tests/presets/FileSizeLimit.h"
+#include "tests/presets/WithoutRootFileAccess.h"
 
 #include <clocale>
 #include <cmath>
@@ -195,6 +196,33 @@ TEST_F (PresetTest, AShortWriteFailsAndKeepsTheOldFileAndName)
     EXPECT_FALSE (root.getChildFile ("Default.qvp").exists());
     makeManager();
     EXPECT_NE (juce::parseXML (root.getChildFile ("Default.qvp")), nullptr);
+}
+
+TEST_F (PresetTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFileAndName)
+{
+    auto& presets = makeManager();
+    const auto folder = root.getChildFile ("User");
+    const auto lead = folder.getChildFile ("Lead.qvp");
+    ASSERT_TRUE (folder.createDirectory());
+    setParameter ("biasKnob", 0.25f);
+    ASSERT_TRUE (presets.savePreset (lead));
+    ASSERT_TRUE (presets.savePreset (root.getChildFile ("Default.qvp")));
+    const auto oldBytes = bytesOf (lead);
+    setParameter ("biasKnob", 0.75f);
+
+    {
+        TestFiles::ScopedWithoutRootFileAccess asAUser;
+        ASSERT_TRUE (asAUser.isApplied());
+        ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+        EXPECT_FALSE (presets.savePreset (lead)) << "over an existing preset";
+        EXPECT_FALSE (presets.savePreset (folder.getChildFile ("Pad.qvp"))) << "a new preset";
+        ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+    }
+
+    EXPECT_EQ (bytesOf (lead), oldBytes);
+    EXPECT_EQ (currentName(), "Default");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false), juce::Array<juce::File> { lead });
 }
 
 TEST_F (PresetTest, ASaveThatWouldNotReadBackAsThePresetFails)

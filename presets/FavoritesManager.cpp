@@ -320,7 +320,9 @@ bool FavoritesManager::write (std::vector<Line> newLines)
         bytes.write ("\r\n", 2);
     }
 
-    if (! replaceFileContent (favoritesFile, bytes.getData(), bytes.getDataSize()))
+    // A file larger than the reader takes would hide every favourite from the next read on.
+    if ((juce::int64) bytes.getDataSize() > maxPresetFileBytes
+        || ! replaceFileContent (favoritesFile, bytes.getData(), bytes.getDataSize()))
         return false;
 
     setLines (std::move (newLines));

@@ -242,6 +242,31 @@ TEST_F (FavoritesTest, AnUnreadableFileOrAReadOnlyFolderKeepsTheList)
     EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0) << "no temporary file is left";
 }
 
+TEST_F (FavoritesTest, AHeartNeverMakesTheFileTooLargeToBeReadAgain)
+{
+    // A file larger than a mebibyte is not read (see APipeInPlaceOfTheFileIsNeitherReadNorOverwritten):
+    // a click that grew the list past it would hide every favourite from the next start on.
+    std::string lines ("A.qvp\r\n");
+    const std::string filler ("Old\\Preset.qvp\r\n");
+
+    while (lines.size() + filler.size() <= (size_t) (1 << 20) - 8)
+        lines += filler;
+
+    writeBytes (lines);
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+
+    // (Compared as a whole: a failure message that spelled out a mebibyte of difference would not end.)
+    EXPECT_FALSE (favorites.addFavorite (preset ("User/Lead.qvp")));
+    EXPECT_TRUE (fileBytes() == lines);
+    EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+    EXPECT_TRUE (FavoritesManager (root).isFavorite (preset ("A.qvp")));
+
+    // Removing still works.
+    EXPECT_TRUE (favorites.removeFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (fileBytes() == lines.substr (7));
+}
+
 TEST_F (FavoritesTest, ReadersSeeAnotherInstancesChangesAtOnce)
 {
     FavoritesManager mine (root);

@@ -225,6 +225,29 @@ TEST_F (PresetTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFileAndName)
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false), juce::Array<juce::File> { lead });
 }
 
+TEST_F (PresetTest, ASaveLargerThanAnyPresetThatLoadsFailsAndKeepsTheOldFile)
+{
+    // A preset is read only up to a mebibyte. The state may carry more: a 300 KB text of ">" in a
+    // preset that loads is written back escaped, four times as long; a host's project may hold
+    // anything. Written over the old preset, such a file could never be loaded again.
+    auto& presets = makeManager();
+    const auto lead = root.getChildFile ("Lead.qvp");
+    ASSERT_TRUE (presets.savePreset (lead));
+    const auto oldBytes = bytesOf (lead);
+
+    const auto odd = root.getChildFile ("Odd.qvp");
+    ASSERT_TRUE (odd.replaceWithText (presetText ("TapeMachine", "Odd", "0.5")
+                                          .replace ("Preset_Has_Been_Modified", "note=\"" + juce::String::repeatedString (">", 300000) + "\" Preset_Has_Been_Modified")));
+    ASSERT_TRUE (presets.loadPreset (odd));
+
+    EXPECT_FALSE (presets.savePreset (lead));
+    EXPECT_EQ (bytesOf (lead), oldBytes);
+    EXPECT_EQ (currentName(), "Odd");
+    EXPECT_FALSE (presets.savePreset (root.getChildFile ("New.qvp")));
+    EXPECT_FALSE (root.getChildFile ("New.qvp").exists());
+    EXPECT_TRUE (presets.loadPreset (lead));
+}
+
 TEST_F (PresetTest, ASaveThatWouldNotReadBackAsThePresetFails)
 {
     // A tree holding a property name that is not UTF-8: the framework writes such a name with the

@@ -137,6 +137,11 @@ bool EditorSettings::SettingsFile::save()
     juce::MemoryOutputStream bytes;
     document.writeTo (bytes, {});
 
+    // Escaping makes some text read from the file up to six times as long: a file larger than is
+    // read would leave every later window with the defaults.
+    if ((juce::int64) bytes.getDataSize() > maxSettingsFileBytes)
+        return false;
+
     std::unique_ptr<juce::InterProcessLock::ScopedLockType> processLock;
 
     if (savingOptions.processLock != nullptr)

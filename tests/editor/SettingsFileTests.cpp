@@ -179,6 +179,27 @@ TEST_F (SettingsFile, AValueHoldingEscapedXmlOfAnyShapeIsSavedAsText)
     EXPECT_EQ (reread.getValue ("x"), value);
 }
 
+TEST_F (SettingsFile, ASaveNeverWritesAFileTooLargeToBeReadAgain)
+{
+    // Read from the file, 300 KB of ">" are written back escaped, four times as long: past the
+    // mebibyte that is read at most, the next window would open with the defaults for good.
+    const auto text = juce::String::repeatedString (">", 300000);
+    ASSERT_TRUE (folder.file().replaceWithText ("<PROPERTIES><VALUE name=\"x\" val=\"" + text + "\"/>"
+                                                "<VALUE name=\"sizeRatio\" val=\"1.25\"/></PROPERTIES>"));
+    const auto before = bytesOf (folder.file());
+
+    auto store = makeStore();
+    auto* settings = store->getCommonSettings (true);
+    ASSERT_NE (settings, nullptr);
+    ASSERT_EQ (settings->getValue ("x"), text);
+    settings->setValue (EditorSettings::sizeRatioKey, 1.0);
+    EXPECT_FALSE (settings->save());
+    store.reset();
+
+    EXPECT_TRUE (bytesOf (folder.file()) == before);
+    EXPECT_DOUBLE_EQ (makeStore()->getCommonSettings (true)->getDoubleValue (EditorSettings::sizeRatioKey), 1.25);
+}
+
 TEST_F (SettingsFile, APipeInPlaceOfTheFileIsNeitherOpenedNorReplaced)
 {
     ASSERT_EQ (mkfifo (folder.file().getFullPathName().toRawUTF8(), 0600), 0);

@@ -181,23 +181,39 @@ TEST_F (SettingsFile, AValueHoldingEscapedXmlOfAnyShapeIsSavedAsText)
 
 TEST_F (SettingsFile, ASaveNeverWritesAFileTooLargeToBeReadAgain)
 {
-    // Read from the file, 300 KB of ">" are written back escaped, four times as long: past the
-    // mebibyte that is read at most, the next window would open with the defaults for good.
-    const auto text = juce::String::repeatedString (">", 300000);
-    ASSERT_TRUE (folder.file().replaceWithText ("<PROPERTIES><VALUE name=\"x\" val=\"" + text + "\"/>"
-                                                "<VALUE name=\"sizeRatio\" val=\"1.25\"/></PROPERTIES>"));
-    const auto before = bytesOf (folder.file());
+    // Text read from the file is written back in another form, which the next window must be
+    // able to read: 300 KB of ">" come out escaped, four times as long, past the mebibyte that is
+    // read at most; escaped XML comes out as elements, nested one level deeper than in the value,
+    // or with more tags in all. Any of these left every later window with the defaults.
+    const auto escapedNesting = juce::String::repeatedString ("&lt;a&gt;", 7) + juce::String::repeatedString ("&lt;/a&gt;", 7);
+    juce::String escapedElements;
 
-    auto store = makeStore();
-    auto* settings = store->getCommonSettings (true);
-    ASSERT_NE (settings, nullptr);
-    ASSERT_EQ (settings->getValue ("x"), text);
-    settings->setValue (EditorSettings::sizeRatioKey, 1.0);
-    EXPECT_FALSE (settings->save());
-    store.reset();
+    for (int i = 0; i < 400; ++i)
+        escapedElements << "<VALUE name=\"e" << i << "\" val=\"&lt;a&gt;&lt;/a&gt;\"/>";
 
-    EXPECT_TRUE (bytesOf (folder.file()) == before);
-    EXPECT_DOUBLE_EQ (makeStore()->getCommonSettings (true)->getDoubleValue (EditorSettings::sizeRatioKey), 1.25);
+    const juce::String cases[] = {
+        "<VALUE name=\"x\" val=\"" + juce::String::repeatedString (">", 300000) + "\"/>",
+        "<VALUE name=\"x\" val=\"" + escapedNesting + "\"/>",
+        escapedElements,
+    };
+
+    for (const auto& values : cases)
+    {
+        SCOPED_TRACE (values.substring (0, 60));
+        ASSERT_TRUE (folder.file().replaceWithText ("<PROPERTIES>" + values + "<VALUE name=\"sizeRatio\" val=\"1.25\"/></PROPERTIES>"));
+        const auto before = bytesOf (folder.file());
+
+        auto store = makeStore();
+        auto* settings = store->getCommonSettings (true);
+        ASSERT_NE (settings, nullptr);
+        ASSERT_DOUBLE_EQ (settings->getDoubleValue (EditorSettings::sizeRatioKey), 1.25);
+        settings->setValue (EditorSettings::sizeRatioKey, 1.0);
+        EXPECT_FALSE (settings->save());
+        store.reset();
+
+        EXPECT_TRUE (bytesOf (folder.file()) == before);
+        EXPECT_DOUBLE_EQ (makeStore()->getCommonSettings (true)->getDoubleValue (EditorSettings::sizeRatioKey), 1.25);
+    }
 }
 
 TEST_F (SettingsFile, APipeInPlaceOfTheFileIsNeitherOpenedNorReplaced)

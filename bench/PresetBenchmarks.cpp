@@ -2,9 +2,11 @@
 // the menu model, the browser's refresh (what every opening, save, delete and heart click does)
 // and one ">" step. Two folders: a library of 1000 presets in 50 category folders, and a fan of
 // symbolic links (folders L0 to L15, each with one preset and two links to the next), which a walk
-// that followed every link would list 131,055 times. Wall-clock times; run by hand, under a
-// display server (xvfb-run), as the browser is a component.
+// that followed every link would list 131,055 times. Also a heart click in a category of 1000 presets
+// with a long favourites file. Wall-clock times; run by hand, under a display server (xvfb-run), as
+// the browser is a component.
 #include "engine/MorvaneAudioProcessor.h"
+#include "presets/FavoritesManager.h"
 #include "presets/ModernPresetSelectorWrapper.h"
 #include "presets/PresetBrowserModel.h"
 #include "presets/ProcessorPresetManager.h"
@@ -133,8 +135,46 @@ void browserStep (benchmark::State& state, Folder folder)
     for (auto _ : state)
         browser.browser.loadNextPreset();
 }
+// A heart click in the menu as the menu does it: the favourites file is rewritten, then every row
+// of the open category asks whether its preset is a favourite. A category of 1000 presets, and a
+// favourites file of the given number of lines (10,000 lines are about 370 KB, 25,000 near the
+// 1 MiB that is read at most).
+void heartClickInALargeCategory (benchmark::State& state)
+{
+    const auto root = scratchFolder().getChildFile ("hearts-" + juce::String (state.range (0)));
+    root.deleteRecursively();
+    root.getChildFile ("Big").createDirectory();
+    juce::Array<juce::File> rows;
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        rows.add (root.getChildFile ("Big/Preset " + juce::String (i) + ".qvp"));
+        rows.getReference (i).create();
+    }
+
+    juce::MemoryOutputStream lines;
+
+    for (int i = 0; i < state.range (0); ++i)
+        lines << "Category " << (i % 50) << "\\Preset number " << i << ".qvp\r\n";
+
+    root.getChildFile ("Favorites.txt").replaceWithData (lines.getData(), lines.getDataSize());
+    FavoritesManager favourites (root);
+    int shown = 0;
+
+    for (auto _ : state)
+    {
+        favourites.toggleFavorite (rows[0]);
+
+        for (const auto& row : rows)
+            shown += favourites.isFavorite (row) ? 1 : 0;
+    }
+
+    benchmark::DoNotOptimize (shown);
+    root.deleteRecursively();
+}
 } // namespace
 
+BENCHMARK (heartClickInALargeCategory)->Arg (10000)->Arg (25000)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK_CAPTURE (flatList, library, library)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (flatList, linkFan, linkFan)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (menuModel, library, library)->Unit (benchmark::kMillisecond);

@@ -48,22 +48,14 @@ bool startsWith (const juce::MemoryBlock& data, const char* prefix)
     return data.getSize() >= length && std::memcmp (data.getData(), prefix, length) == 0;
 }
 
-// Whether the framework may be given the file. Its reader opens the file first, which waits for
-// ever on a pipe, and then parses it with its XML reader (see BoundedXml.h): a file nested tens of
-// thousands deep overflows the stack of the host's thread that opens the window. This plug-in
-// writes XML only; the framework's binary forms are read without bounds (a compressed one
-// inflates, a plain one is a list it searches once per value), so they count as no settings too.
-bool isSafeToRead (const juce::File& file)
+// Whether the framework may be given a file of this content. It parses it with its XML reader (see
+// BoundedXml.h): a file nested tens of thousands deep overflows the stack of the host's thread
+// that opens the window. This plug-in writes XML only; the framework's binary forms are read
+// without bounds (a compressed one inflates, a plain one is a list it searches once per value), so
+// they count as no settings too.
+bool isWithinBounds (const juce::MemoryBlock& data)
 {
-    if (! file.exists())
-        return true;
-
-    juce::MemoryBlock data;
-
-    if (! isReadableFileOfAtMost (file, maxSettingsFileBytes) || ! file.loadFileAsData (data))
-        return false;
-
-    if (startsWith (data, "PROP") || startsWith (data, "CPRP"))
+    if ((juce::int64) data.getSize() > maxSettingsFileBytes || startsWith (data, "PROP") || startsWith (data, "CPRP"))
         return false;
 
     // Read as the framework reads it.
@@ -75,6 +67,17 @@ bool isSafeToRead (const juce::File& file)
     // Text that is no XML gives the framework nothing to read.
     const auto xml = juce::XmlDocument::parse (text);
     return xml == nullptr || isNestedAtMost (*xml, maxSettingsNesting);
+}
+
+// Whether the framework may be given the file: its reader opens it first, which waits for ever on
+// a pipe.
+bool isSafeToRead (const juce::File& file)
+{
+    if (! file.exists())
+        return true;
+
+    juce::MemoryBlock data;
+    return isReadableFileOfAtMost (file, maxSettingsFileBytes) && file.loadFileAsData (data) && isWithinBounds (data);
 }
 
 // A file that cannot be read safely is no file at all: its path is not kept, so nothing reads or
@@ -111,7 +114,10 @@ bool EditorSettings::SettingsFile::save()
 
     const auto& target = getFile();
 
-    if (savingOptions.doNotSave || target == juce::File() || target.isDirectory() || ! target.getParentDirectory().createDirectory())
+    // A file the framework's reader gave up on (cut short, not text, another document) may hold
+    // settings this session never saw: the defaults are not written over it.
+    if (savingOptions.doNotSave || ! isValidFile() || target == juce::File() || target.isDirectory()
+        || ! target.getParentDirectory().createDirectory())
         return false;
 
     // The framework's XML form: one VALUE per key, a value that is XML itself as a child element.
@@ -133,6 +139,12 @@ bool EditorSettings::SettingsFile::save()
 
     juce::MemoryOutputStream bytes;
     document.writeTo (bytes, {});
+
+    // Values read from the file come back in another form: text escaped, up to six times as long,
+    // and escaped XML as elements, one level deeper than in the value. A file out of the bounds it
+    // is read with would leave every later window with the defaults.
+    if (! isWithinBounds (bytes.getMemoryBlock()))
+        return false;
 
     std::unique_ptr<juce::InterProcessLock::ScopedLockType> processLock;
 

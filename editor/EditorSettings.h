@@ -34,7 +34,8 @@ namespace EditorSettings
 //
 // Before the framework reads the file it is checked with the bounds of a preset file (an ordinary
 // file of at most 1 MiB, few tags, shallow nesting): one that fails counts as absent, so the
-// defaults apply, and it is never written (getFile is then the empty File and save fails).
+// defaults apply, and it is never written (getFile is then the empty File and save fails). A file
+// the framework then fails to read (cut short, a stray byte, not XML) is never written either.
 class SettingsFile : public juce::PropertiesFile
 {
 public:

@@ -5,6 +5,7 @@
 #include "presets/Utf8Text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -54,6 +55,60 @@ bool readsBackAsItself (const juce::String& entry)
     const std::string bytes (entry.toRawUTF8());
     return ! bytes.empty() && trimmed (bytes) == bytes && bytes.find_first_of ("\r\n") == std::string::npos
         && entryOfLine (bytes) == entry;
+}
+
+// UTF-16 code units (after the byte-order mark) as UTF-8 bytes, each unit kept: a NUL becomes a NUL
+// byte and a surrogate without its other half the three bytes it would take alone. The framework's
+// own conversion stops at the first NUL, which would lose every line after it on the next rewrite.
+std::string utf8OfUtf16 (std::string_view bytes, bool bigEndian)
+{
+    const auto unitAt = [&] (size_t i) -> std::uint32_t
+    {
+        const auto first = (std::uint32_t) (unsigned char) bytes[i], second = (std::uint32_t) (unsigned char) bytes[i + 1];
+        return bigEndian ? (first << 8 | second) : (second << 8 | first);
+    };
+
+    std::string text;
+    text.reserve (bytes.size() * 3 / 2);
+
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    {
+        auto codePoint = unitAt (i);
+
+        if (codePoint >= 0xd800 && codePoint < 0xdc00 && i + 3 < bytes.size())
+        {
+            if (const auto low = unitAt (i + 2); low >= 0xdc00 && low < 0xe000)
+            {
+                codePoint = 0x10000 + ((codePoint - 0xd800) << 10) + (low - 0xdc00);
+                i += 2;
+            }
+        }
+
+        if (codePoint < 0x80)
+        {
+            text += (char) codePoint;
+        }
+        else if (codePoint < 0x800)
+        {
+            text += (char) (0xc0 | codePoint >> 6);
+            text += (char) (0x80 | (codePoint & 0x3f));
+        }
+        else if (codePoint < 0x10000)
+        {
+            text += (char) (0xe0 | codePoint >> 12);
+            text += (char) (0x80 | (codePoint >> 6 & 0x3f));
+            text += (char) (0x80 | (codePoint & 0x3f));
+        }
+        else
+        {
+            text += (char) (0xf0 | codePoint >> 18);
+            text += (char) (0x80 | (codePoint >> 12 & 0x3f));
+            text += (char) (0x80 | (codePoint >> 6 & 0x3f));
+            text += (char) (0x80 | (codePoint & 0x3f));
+        }
+    }
+
+    return text;
 }
 
 bool startsWith (const juce::MemoryBlock& data, std::string_view prefix)
@@ -111,6 +166,7 @@ bool FavoritesManager::read() const
     if (! stamp.exists)
     {
         setLines ({});
+        readBytes.reset();
         readStamp = stamp;
         readTime = now;
         return true;
@@ -126,47 +182,56 @@ bool FavoritesManager::read() const
     if (! favoritesFile.loadFileAsData (data))
         return false;
 
-    std::vector<Line> parsed;
-    const auto addLine = [&parsed] (std::string_view line)
+    // Within the file times' resolution every question reads the file again (see readIfChanged):
+    // a menu of many rows asks once per row, so the lines are only taken apart again when the
+    // bytes changed.
+    if (data != readBytes)
     {
-        if (auto bytes = trimmed (line); ! bytes.empty())
-            parsed.push_back ({ bytes, entryOfLine (bytes) });
-    };
+        setLines (linesOf (data));
+        readBytes = std::move (data);
+    }
+
+    readStamp = stamp;
+    readTime = now;
+    return true;
+}
+
+std::vector<FavoritesManager::Line> FavoritesManager::linesOf (const juce::MemoryBlock& data)
+{
+    std::string_view text (static_cast<const char*> (data.getData()), data.getSize());
+    std::string fromUtf16;
 
     if ((startsWith (data, "\xff\xfe") || startsWith (data, "\xfe\xff")) && data.getSize() % 2 == 0)
     {
         // A text editor's UTF-16, marked as such: read as text, written back as UTF-8.
-        juce::StringArray textLines;
-        textLines.addLines (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
-
-        for (const auto& line : textLines)
-            addLine (line.toRawUTF8());
+        fromUtf16 = utf8OfUtf16 (text.substr (2), startsWith (data, "\xfe\xff"));
+        text = fromUtf16;
     }
-    else
+    else if (text.substr (0, 3) == "\xef\xbb\xbf")
     {
-        // Lines end at CR, LF or CR LF. A UTF-8 mark at the start belongs to no entry.
-        std::string_view text (static_cast<const char*> (data.getData()), data.getSize());
-
-        if (text.substr (0, 3) == "\xef\xbb\xbf")
-            text.remove_prefix (3);
-
-        while (! text.empty())
-        {
-            const auto end = std::min (text.find_first_of ("\r\n"), text.size());
-            addLine (text.substr (0, end));
-            text.remove_prefix (end);
-
-            if (text.substr (0, 2) == "\r\n")
-                text.remove_prefix (2);
-            else if (! text.empty())
-                text.remove_prefix (1);
-        }
+        // A UTF-8 mark at the start belongs to no entry.
+        text.remove_prefix (3);
     }
 
-    setLines (std::move (parsed));
-    readStamp = stamp;
-    readTime = now;
-    return true;
+    // Lines end at CR, LF or CR LF.
+    std::vector<Line> parsed;
+
+    while (! text.empty())
+    {
+        const auto end = std::min (text.find_first_of ("\r\n"), text.size());
+
+        if (auto bytes = trimmed (text.substr (0, end)); ! bytes.empty())
+            parsed.push_back ({ bytes, entryOfLine (bytes) });
+
+        text.remove_prefix (end);
+
+        if (text.substr (0, 2) == "\r\n")
+            text.remove_prefix (2);
+        else if (! text.empty())
+            text.remove_prefix (1);
+    }
+
+    return parsed;
 }
 
 void FavoritesManager::setLines (std::vector<Line> newLines) const
@@ -237,27 +302,32 @@ bool FavoritesManager::change (const juce::File& presetFile, Change what)
                        changed.end());
 
     // The list shows the file: it takes the change only once the file holds it.
-    lines.swap (changed);
-    const auto written = saveFavorites();
-    lines.swap (changed);
-
-    if (written)
-        setLines (changed);
-
-    return written;
+    return write (std::move (changed));
 }
 
 bool FavoritesManager::saveFavorites()
 {
+    return write (lines);
+}
+
+bool FavoritesManager::write (std::vector<Line> newLines)
+{
     juce::MemoryOutputStream bytes;
 
-    for (const auto& line : lines)
+    for (const auto& line : newLines)
     {
         bytes.write (line.bytes.data(), line.bytes.size());
         bytes.write ("\r\n", 2);
     }
 
-    return replaceFileContent (favoritesFile, bytes.getData(), bytes.getDataSize());
+    // A file larger than the reader takes would hide every favourite from the next read on.
+    if ((juce::int64) bytes.getDataSize() > maxPresetFileBytes
+        || ! replaceFileContent (favoritesFile, bytes.getData(), bytes.getDataSize()))
+        return false;
+
+    setLines (std::move (newLines));
+    readBytes = bytes.getMemoryBlock();
+    return true;
 }
 
 juce::Array<juce::File> FavoritesManager::getFavoriteFiles() const
@@ -298,8 +368,15 @@ juce::String FavoritesManager::entryOf (const juce::File& presetFile) const
     if (juce::File::getSeparatorChar() != entrySeparator && path.containsChar (entrySeparator))
         return {};
 
+    // A name may also hold bytes that are not UTF-8, which the framework reads as other characters
+    // when it builds the entry: "B\xc3.qvp" came out as the entry of "B\x03.qvp".
+    if (! isValidUtf8 (path))
+        return {};
+
+    // An entry that names no file (a colon, legal in names outside Windows, reads as a drive) would
+    // leave a heart filled that the favourites never list.
     const auto entry = toEntryForm (path);
-    return readsBackAsItself (entry) ? entry : juce::String();
+    return readsBackAsItself (entry) && resolveRelativePath (entry) != juce::File() ? entry : juce::String();
 }
 
 juce::File FavoritesManager::resolveRelativePath (const juce::String& entry) const

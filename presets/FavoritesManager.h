@@ -12,7 +12,9 @@
 // The file is read line by line, as bytes: each line is trimmed of white space and blank lines are
 // dropped. A line that is UTF-8 names the preset at its path; any other line (a stray byte, a
 // NUL, another encoding) names none, but it is kept: a rewrite writes every line back as it was,
-// with CR LF after it, changing only the entry that was added or removed.
+// with CR LF after it, changing only the entry that was added or removed. A UTF-16 file that starts
+// with its byte-order mark (as a text editor may save it) is read as the same lines in UTF-8, and
+// written back so.
 //
 // Every plug-in instance has its own manager on the same file. What the readers return is the
 // file as it is now: the list is read again whenever the file changed since it was last read
@@ -34,7 +36,8 @@ public:
     // A preset whose entry would read back as another's is never written and never a favourite:
     // a line break or white space at either end of its path, bytes that are not UTF-8, or a
     // backslash in a file or folder name (possible outside Windows: "User\Lead.qvp" at the root
-    // would share the entry of User/Lead.qvp).
+    // would share the entry of User/Lead.qvp), a name whose bytes are not UTF-8, or a colon, which
+    // an entry may not hold (see resolveRelativePath).
     bool setFavorite (const juce::File& presetFile, bool shouldBeFavorite);
 
     bool addFavorite (const juce::File& presetFile);
@@ -93,8 +96,12 @@ private:
     FileStamp stampOfFile() const;
     void readIfChanged() const;
     bool read() const;
+    static std::vector<Line> linesOf (const juce::MemoryBlock& data);
     void setLines (std::vector<Line> lines) const;
     bool change (const juce::File& presetFile, Change what);
+
+    // Writes the lines with CR LF after each; only once the file holds them does the list take them.
+    bool write (std::vector<Line> newLines);
 
     // The entry of a preset, or an empty string when it cannot have one.
     juce::String entryOf (const juce::File& presetFile) const;
@@ -104,6 +111,7 @@ private:
 
     // A cache of the file: readers are const. favorites holds the entries of the lines.
     mutable std::vector<Line> lines;
+    mutable juce::MemoryBlock readBytes; // what the lines were last read from
     mutable juce::StringArray favorites;
     mutable FileStamp readStamp;
     mutable juce::int64 readTime = 0;

@@ -272,8 +272,11 @@ juce::File ModernPresetSelectorWrapper::getCurrentPresetFile() const
     if (presetManager == nullptr || currentPresetName().isEmpty())
         return {};
 
-    if (isLastUsedFileCurrent() && lastUsedFile.existsAsFile() && lastUsedFile.isAChildOf (presetManager->presetFolder))
-        return lastUsedFile;
+    // While the state is the one the last load or save here gave, that file is the current
+    // preset's. Once it has gone (deleted or renamed elsewhere), no other file of its name takes
+    // its place: delete and the hearts would act on a preset that was never loaded.
+    if (isLastUsedFileCurrent())
+        return lastUsedFile.existsAsFile() && lastUsedFile.isAChildOf (presetManager->presetFolder) ? lastUsedFile : juce::File();
 
     const auto presets = flatPresetList();
     const auto index = PresetBrowserModel::indexOfName (presets, currentPresetName());

@@ -38,7 +38,8 @@ public:
     // the one last loaded or saved here, as long as nothing else has changed the state since (a
     // renamed or copied file keeps the name stored inside, which the name field shows); after the
     // host, undo or A/B put a state back, the first file of the stored name in previous/next
-    // order. The empty File when there is no current preset or no file of its name.
+    // order. The empty File when there is no current preset, when the file last loaded or saved
+    // has gone since (deleted or renamed elsewhere), or when no file has the stored name.
     juce::File getCurrentPresetFile() const;
 
     // The current preset as its menu row names it: the file name without its extension, the

@@ -130,11 +130,13 @@ bool ProcessorPresetManager::savePreset (juce::ValueTree::Listener* listenerToEx
     if (xml == nullptr)
         return false;
 
-    // A file that would not load as what was meant is not written over the old one; one that does
-    // not read back so once written is not reported as saved.
+    // A file that would not load as what was meant is not written over the old one: one larger
+    // than a preset is read (the state may carry long texts, and escaping makes some four times
+    // as long), or one that does not parse back to the state. One that does not read back so once
+    // written is not reported as saved.
     const auto text = xml->toString();
 
-    if (! readsBackAs (text, snapshot) || ! replaceFileWithText (target, text)
+    if (! readsBackAs (text, snapshot) || ! replaceFileWithText (target, text, maxPresetFileBytes)
         || ! isReadableFileOfAtMost (target, maxPresetFileBytes) || ! readsBackAs (target.loadFileAsString(), snapshot))
         return false;
 

@@ -69,11 +69,11 @@ bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data
     return replaceFileContent (target, data.getData(), data.getSize());
 }
 
-bool replaceFileWithText (const juce::File& target, const juce::String& text)
+bool replaceFileWithText (const juce::File& target, const juce::String& text, juce::int64 maxBytes)
 {
     juce::MemoryOutputStream bytes;
 
-    if (! bytes.writeText (text, false, false, "\r\n"))
+    if (! bytes.writeText (text, false, false, "\r\n") || (juce::int64) bytes.getDataSize() > maxBytes)
         return false;
 
     return replaceFileContent (target, bytes.getData(), bytes.getDataSize());

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 // Every file the plug-in writes itself (presets, "Favorites.txt", the window's settings) is
 // replaced as a whole: the new content goes to a hidden temporary sibling, and only once every
 // byte is known to be in it does it take the target's place. On any failure the temporary file
@@ -15,5 +17,7 @@
 bool replaceFileContent (const juce::File& target, const void* data, size_t numBytes);
 bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
 
-// Writes text as UTF-8 without a byte-order mark and with CR LF line ends.
-bool replaceFileWithText (const juce::File& target, const juce::String& text);
+// Writes text as UTF-8 without a byte-order mark and with CR LF line ends. Text that would take
+// more than maxBytes is not written at all.
+bool replaceFileWithText (const juce::File& target, const juce::String& text,
+                          juce::int64 maxBytes = std::numeric_limits<juce::int64>::max());

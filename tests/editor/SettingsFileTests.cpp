@@ -103,6 +103,32 @@ TEST_F (SettingsFile, AFileThatCannotBeReadSafelyCountsAsNoneAndIsLeftAlone)
         { "the compressed binary form", juce::String ("CPRP") + juce::String::repeatedString ("x", 64) },
     };
 
+    // Files the framework's reader gives up on: it finds no settings in them, so writing the
+    // defaults would lose what the file holds (here a window size).
+    const std::pair<const char*, std::string> unreadable[] = {
+        { "cut short", "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"sizeRatio\" val=\"1.25\"/>\n  <VALUE name=\"tooltips" },
+        { "a byte that is not UTF-8",
+          "<PROPERTIES><VALUE name=\"sizeRatio\" val=\"1.25\"/><VALUE name=\"note\" val=\"Caf\xe9\"/></PROPERTIES>" },
+        { "a NUL byte", std::string ("<PROPERTIES>\0<VALUE name=\"sizeRatio\" val=\"1.25\"/></PROPERTIES>", 62) },
+        { "another root element", "<SETTINGS><VALUE name=\"sizeRatio\" val=\"1.25\"/></SETTINGS>" },
+        { "no text at all", "\x9c\x01\xff\xfe\x13\x80\x81 \xc0" },
+    };
+
+    for (const auto& [what, content] : unreadable)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (folder.file().replaceWithData (content.data(), content.size()));
+
+        auto store = makeStore();
+        auto* settings = store->getCommonSettings (true);
+        ASSERT_NE (settings, nullptr);
+        EXPECT_FALSE (settings->containsKey (EditorSettings::sizeRatioKey));
+        settings->setValue (EditorSettings::sizeRatioKey, 0.75);
+        settings->saveIfNeeded();
+        store.reset();
+        EXPECT_EQ (bytesOf (folder.file()), juce::MemoryBlock (content.data(), content.size()));
+    }
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -151,6 +177,43 @@ TEST_F (SettingsFile, AValueHoldingEscapedXmlOfAnyShapeIsSavedAsText)
 
     const juce::PropertiesFile reread (folder.file(), EditorSettings::storageOptions());
     EXPECT_EQ (reread.getValue ("x"), value);
+}
+
+TEST_F (SettingsFile, ASaveNeverWritesAFileTooLargeToBeReadAgain)
+{
+    // Text read from the file is written back in another form, which the next window must be
+    // able to read: 300 KB of ">" come out escaped, four times as long, past the mebibyte that is
+    // read at most; escaped XML comes out as elements, nested one level deeper than in the value,
+    // or with more tags in all. Any of these left every later window with the defaults.
+    const auto escapedNesting = juce::String::repeatedString ("&lt;a&gt;", 7) + juce::String::repeatedString ("&lt;/a&gt;", 7);
+    juce::String escapedElements;
+
+    for (int i = 0; i < 400; ++i)
+        escapedElements << "<VALUE name=\"e" << i << "\" val=\"&lt;a&gt;&lt;/a&gt;\"/>";
+
+    const juce::String cases[] = {
+        "<VALUE name=\"x\" val=\"" + juce::String::repeatedString (">", 300000) + "\"/>",
+        "<VALUE name=\"x\" val=\"" + escapedNesting + "\"/>",
+        escapedElements,
+    };
+
+    for (const auto& values : cases)
+    {
+        SCOPED_TRACE (values.substring (0, 60));
+        ASSERT_TRUE (folder.file().replaceWithText ("<PROPERTIES>" + values + "<VALUE name=\"sizeRatio\" val=\"1.25\"/></PROPERTIES>"));
+        const auto before = bytesOf (folder.file());
+
+        auto store = makeStore();
+        auto* settings = store->getCommonSettings (true);
+        ASSERT_NE (settings, nullptr);
+        ASSERT_DOUBLE_EQ (settings->getDoubleValue (EditorSettings::sizeRatioKey), 1.25);
+        settings->setValue (EditorSettings::sizeRatioKey, 1.0);
+        EXPECT_FALSE (settings->save());
+        store.reset();
+
+        EXPECT_TRUE (bytesOf (folder.file()) == before);
+        EXPECT_DOUBLE_EQ (makeStore()->getCommonSettings (true)->getDoubleValue (EditorSettings::sizeRatioKey), 1.25);
+    }
 }
 
 TEST_F (SettingsFile, APipeInPlaceOfTheFileIsNeitherOpenedNorReplaced)

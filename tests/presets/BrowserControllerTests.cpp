@@ -445,6 +445,40 @@ TEST_F (BrowserController, MarkHeartsAndDeleteFollowTheFileLoadedRatherThanItsSt
     EXPECT_EQ (shown(), "Init");
 }
 
+TEST_F (BrowserController, APresetFileThatWentElsewhereLeavesNoCurrentFileOfItsName)
+{
+    // User/Pad is loaded; another instance or a file manager then deletes or renames its file.
+    // Drums/Pad was never loaded: delete, the hearts and the menu's mark must not move to it.
+    const auto drumsPad = root.getChildFile ("Drums/Pad.qvp");
+
+    for (const auto renamed : { false, true })
+    {
+        SCOPED_TRACE (renamed ? "renamed" : "deleted");
+        root.getChildFile ("Favorites.txt").deleteFile();
+        for (auto* path : { "User/Pad.qvp", "Drums/Pad.qvp", "Drums/Kick.qvp" })
+            writePreset (path);
+        const auto userPad = root.getChildFile ("User/Pad.qvp");
+        setCurrent ("");
+        makeBrowser();
+        clickEntry (openMenu(), "User", 0);
+        ASSERT_EQ (loaded(), "User/Pad.qvp");
+
+        ASSERT_TRUE (renamed ? userPad.moveFileTo (userPad.getSiblingFile ("Pad 2.qvp")) : userPad.deleteFile());
+        EXPECT_EQ (browser->getCurrentPresetFile(), juce::File());
+        EXPECT_EQ (browser->getCurrentPresetRowName(), "Pad");
+
+        EXPECT_FALSE (browser->toggleCurrentFavorite());
+        browser->deleteCurrentPreset();
+        EXPECT_TRUE (drumsPad.existsAsFile());
+        EXPECT_FALSE (manager->favoritesManager->isFavorite (drumsPad));
+        browser->refresh();
+        EXPECT_NE (PresetBrowserModel::fileForId (browser->getSelector().categories, browser->getSelector().selectedId), drumsPad);
+        EXPECT_EQ (shown(), "Pad") << "the name stays as the state says";
+
+        browser.reset();
+    }
+}
+
 TEST_F (BrowserController, AfterTheStateWasReplacedTheCurrentFileIsFoundByNameAgain)
 {
     writeCopyWithStoredName ("User/Keep.qvp", "Trash");

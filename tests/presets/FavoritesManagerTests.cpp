@@ -1,8 +1,13 @@
 #include "presets/FavoritesManager.h"
+#include "presets/Utf8Text.h"
 #include "tests/presets/FileSizeLimit.h"
+#include "tests/presets/WithoutRootFileAccess.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +174,24 @@ TEST_F (FavoritesTest, TwoInstancesKeepEachOthersChanges)
     EXPECT_EQ (fileBytes(), "A.qvp\r\nUser\\Lead.qvp\r\nDrums\\Kick.qvp\r\n");
 }
 
+TEST_F (FavoritesTest, AFileWrittenBackToWhatThisInstanceReadBeforeIsReadAsSuch)
+{
+    // Each instance reads the file only when its bytes changed: what it wrote itself counts.
+    FavoritesManager mine (root);
+    FavoritesManager other (root);
+    writeBytes ("A.qvp\r\n");
+    ASSERT_TRUE (mine.isFavorite (preset ("A.qvp")));
+
+    ASSERT_TRUE (mine.removeFavorite (preset ("A.qvp")));
+    ASSERT_TRUE (other.addFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (mine.isFavorite (preset ("A.qvp")));
+
+    ASSERT_TRUE (mine.addFavorite (preset ("User/Lead.qvp")));
+    ASSERT_TRUE (other.removeFavorite (preset ("User/Lead.qvp")));
+    EXPECT_FALSE (mine.isFavorite (preset ("User/Lead.qvp")));
+    EXPECT_EQ (mine.getEntries(), juce::StringArray { "A.qvp" });
+}
+
 TEST_F (FavoritesTest, AShortWriteFailsAndKeepsTheOldList)
 {
     FavoritesManager favorites (root);
@@ -189,6 +212,59 @@ TEST_F (FavoritesTest, AShortWriteFailsAndKeepsTheOldList)
     EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
     EXPECT_FALSE (favorites.isFavorite (preset ("User/z.qvp")));
     EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "*.txt").size(), 1) << "no temporary file is left";
+}
+
+TEST_F (FavoritesTest, AnUnreadableFileOrAReadOnlyFolderKeepsTheList)
+{
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.addFavorite (preset ("A.qvp")));
+    const auto before = fileBytes();
+
+    {
+        TestFiles::ScopedWithoutRootFileAccess asAUser;
+        ASSERT_TRUE (asAUser.isApplied());
+
+        // An unreadable file is not overwritten, not even by an instance that never read it.
+        ASSERT_EQ (chmod (favoritesFile().getFullPathName().toRawUTF8(), 0), 0);
+        FavoritesManager unread (root);
+        EXPECT_FALSE (unread.addFavorite (preset ("User/Lead.qvp")));
+        EXPECT_FALSE (favorites.toggleFavorite (preset ("A.qvp")));
+        EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+        ASSERT_EQ (chmod (favoritesFile().getFullPathName().toRawUTF8(), 0644), 0);
+
+        ASSERT_EQ (chmod (root.getFullPathName().toRawUTF8(), 0555), 0);
+        EXPECT_FALSE (favorites.toggleFavorite (preset ("User/Lead.qvp")));
+        EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+        ASSERT_EQ (chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
+    }
+
+    EXPECT_EQ (fileBytes(), before);
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0) << "no temporary file is left";
+}
+
+TEST_F (FavoritesTest, AHeartNeverMakesTheFileTooLargeToBeReadAgain)
+{
+    // A file larger than a mebibyte is not read (see APipeInPlaceOfTheFileIsNeitherReadNorOverwritten):
+    // a click that grew the list past it would hide every favourite from the next start on.
+    std::string lines ("A.qvp\r\n");
+    const std::string filler ("Old\\Preset.qvp\r\n");
+
+    while (lines.size() + filler.size() <= (size_t) (1 << 20) - 8)
+        lines += filler;
+
+    writeBytes (lines);
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+
+    // (Compared as a whole: a failure message that spelled out a mebibyte of difference would not end.)
+    EXPECT_FALSE (favorites.addFavorite (preset ("User/Lead.qvp")));
+    EXPECT_TRUE (fileBytes() == lines);
+    EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+    EXPECT_TRUE (FavoritesManager (root).isFavorite (preset ("A.qvp")));
+
+    // Removing still works.
+    EXPECT_TRUE (favorites.removeFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (fileBytes() == lines.substr (7));
 }
 
 TEST_F (FavoritesTest, ReadersSeeAnotherInstancesChangesAtOnce)
@@ -333,6 +409,69 @@ TEST_F (FavoritesTest, APresetWhoseNameHoldsABackslashCannotBeAFavourite)
     EXPECT_TRUE (favorites.isFavorite (preset (".hidden.qvp")));
 }
 
+TEST_F (FavoritesTest, APresetWhoseNameIsNotUtf8CannotBeAFavourite)
+{
+    // Made outside the plug-in, outside Windows: the framework reads a name's stray bytes as other
+    // characters, so "B\xc3.qvp" had the entry of User/B.qvp and "A\xff.qvp" that of User/A\xc3\xbf.qvp.
+    const auto folder = preset ("User");
+    const auto valid = folder.getChildFile (juce::CharPointer_UTF8 ("A\xc3\xbf.qvp"));
+    ASSERT_TRUE (preset ("User/B.qvp").create());
+    ASSERT_TRUE (valid.create());
+
+    for (const auto* name : { "B\xc3.qvp", "A\xff.qvp", "Caf\xe9.qvp" })
+    {
+        const auto path = folder.getFullPathName().toStdString() + "/" + name;
+        const auto made = open (path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE (made, 0);
+        close (made);
+    }
+
+    // The files as a listing gives them, as the browser has them.
+    juce::Array<juce::File> odd;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.qvp"))
+        if (const auto& file = entry.getFile(); ! isValidUtf8 (file.getFullPathName()))
+            odd.add (file);
+
+    ASSERT_EQ (odd.size(), 3);
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.addFavorite (preset ("User/B.qvp")));
+    const auto before = fileBytes();
+
+    for (const auto& file : odd)
+    {
+        SCOPED_TRACE (juce::String::toHexString (file.getFileName().toRawUTF8(), (int) std::strlen (file.getFileName().toRawUTF8())));
+        EXPECT_FALSE (favorites.isFavorite (file)) << "its heart shows empty";
+        EXPECT_FALSE (favorites.toggleFavorite (file));
+        EXPECT_FALSE (favorites.setFavorite (file, true));
+        EXPECT_EQ (fileBytes(), before);
+    }
+
+    EXPECT_TRUE (favorites.isFavorite (preset ("User/B.qvp")));
+    EXPECT_FALSE (favorites.isFavorite (valid));
+}
+
+TEST_F (FavoritesTest, APresetWhoseEntryWouldNameNoFileCannotBeAFavourite)
+{
+    // A colon is allowed in names outside Windows, but an entry with one names no file (there it
+    // would be a drive or a stream): its heart would show filled while the favourites never list it.
+    FavoritesManager favorites (root);
+    ASSERT_TRUE (favorites.addFavorite (preset ("A.qvp")));
+    const auto before = fileBytes();
+
+    for (auto path : { "User/Take 1: Warm.qvp", "C:Lead.qvp" })
+    {
+        SCOPED_TRACE (path);
+        ASSERT_TRUE (preset (path).create());
+        EXPECT_FALSE (favorites.toggleFavorite (preset (path)));
+        EXPECT_FALSE (favorites.setFavorite (preset (path), true));
+        EXPECT_FALSE (favorites.isFavorite (preset (path)));
+        EXPECT_EQ (fileBytes(), before);
+    }
+
+    EXPECT_EQ (favorites.getFavoriteFiles(), juce::Array<juce::File> { preset ("A.qvp") });
+}
+
 TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)
 {
     // A UTF-8 mark is not part of the first entry; a UTF-16 file (with its mark) reads as text.
@@ -349,4 +488,40 @@ TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)
     FavoritesManager favorites (root);
     EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
     EXPECT_TRUE (favorites.isFavorite (preset ("User/Lead.qvp")));
+}
+
+TEST_F (FavoritesTest, AUtf16FileIsReadWholeAndRewrittenWithEveryLine)
+{
+    // A NUL character or a lone surrogate in a UTF-16 file ends no list either: every line is read,
+    // and a rewrite (in UTF-8) keeps the entries after it. Little- and big-endian alike.
+    preset ("User/B.qvp").create();
+    preset ("User/C.qvp").create();
+
+    const auto utf16 = [] (bool bigEndian, std::u16string_view text)
+    {
+        std::string bytes (bigEndian ? "\xfe\xff" : "\xff\xfe");
+
+        for (auto unit : text)
+        {
+            const char low = (char) (unit & 0xff), high = (char) (unit >> 8);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+
+        return bytes;
+    };
+
+    for (const auto bigEndian : { false, true })
+    {
+        SCOPED_TRACE (bigEndian ? "big-endian" : "little-endian");
+        writeBytes (utf16 (bigEndian, std::u16string (u"A.qvp\r\nx\0y\r\nUser\\B.qvp\r\nlone \xd800 half\nCaf\u00e9\r\nUser\\z.qvp", 52)));
+
+        FavoritesManager favorites (root);
+        EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
+        EXPECT_TRUE (favorites.isFavorite (preset ("User/B.qvp")));
+        EXPECT_TRUE (favorites.isFavorite (preset ("User/z.qvp")));
+
+        ASSERT_TRUE (favorites.setFavorite (preset ("User/C.qvp"), true));
+        EXPECT_EQ (fileBytes(), bytesOf ("A.qvp\r\nx\0y\r\nUser\\B.qvp\r\nlone \xed\xa0\x80 half\r\nCaf\xc3\xa9\r\nUser\\z.qvp\r\nUser\\C.qvp\r\n"));
+        EXPECT_TRUE (favorites.isFavorite (preset ("User/z.qvp")));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "presets/PresetBox.h"
 #include "tests/presets/FileSizeLimit.h"
+#include "tests/presets/WithoutRootFileAccess.h"
 
 #include <clocale>
 #include <cmath>
@@ -195,6 +196,56 @@ TEST_F (PresetTest, AShortWriteFailsAndKeepsTheOldFileAndName)
     EXPECT_FALSE (root.getChildFile ("Default.qvp").exists());
     makeManager();
     EXPECT_NE (juce::parseXML (root.getChildFile ("Default.qvp")), nullptr);
+}
+
+TEST_F (PresetTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFileAndName)
+{
+    auto& presets = makeManager();
+    const auto folder = root.getChildFile ("User");
+    const auto lead = folder.getChildFile ("Lead.qvp");
+    ASSERT_TRUE (folder.createDirectory());
+    setParameter ("biasKnob", 0.25f);
+    ASSERT_TRUE (presets.savePreset (lead));
+    ASSERT_TRUE (presets.savePreset (root.getChildFile ("Default.qvp")));
+    const auto oldBytes = bytesOf (lead);
+    setParameter ("biasKnob", 0.75f);
+
+    {
+        TestFiles::ScopedWithoutRootFileAccess asAUser;
+        ASSERT_TRUE (asAUser.isApplied());
+        ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+        EXPECT_FALSE (presets.savePreset (lead)) << "over an existing preset";
+        EXPECT_FALSE (presets.savePreset (folder.getChildFile ("Pad.qvp"))) << "a new preset";
+        ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+    }
+
+    EXPECT_EQ (bytesOf (lead), oldBytes);
+    EXPECT_EQ (currentName(), "Default");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false), juce::Array<juce::File> { lead });
+}
+
+TEST_F (PresetTest, ASaveLargerThanAnyPresetThatLoadsFailsAndKeepsTheOldFile)
+{
+    // A preset is read only up to a mebibyte. The state may carry more: a 300 KB text of ">" in a
+    // preset that loads is written back escaped, four times as long; a host's project may hold
+    // anything. Written over the old preset, such a file could never be loaded again.
+    auto& presets = makeManager();
+    const auto lead = root.getChildFile ("Lead.qvp");
+    ASSERT_TRUE (presets.savePreset (lead));
+    const auto oldBytes = bytesOf (lead);
+
+    const auto odd = root.getChildFile ("Odd.qvp");
+    ASSERT_TRUE (odd.replaceWithText (presetText ("TapeMachine", "Odd", "0.5")
+                                          .replace ("Preset_Has_Been_Modified", "note=\"" + juce::String::repeatedString (">", 300000) + "\" Preset_Has_Been_Modified")));
+    ASSERT_TRUE (presets.loadPreset (odd));
+
+    EXPECT_FALSE (presets.savePreset (lead));
+    EXPECT_EQ (bytesOf (lead), oldBytes);
+    EXPECT_EQ (currentName(), "Odd");
+    EXPECT_FALSE (presets.savePreset (root.getChildFile ("New.qvp")));
+    EXPECT_FALSE (root.getChildFile ("New.qvp").exists());
+    EXPECT_TRUE (presets.loadPreset (lead));
 }
 
 TEST_F (PresetTest, ASaveThatWouldNotReadBackAsThePresetFails)

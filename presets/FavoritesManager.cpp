@@ -111,6 +111,12 @@ std::string utf8OfUtf16 (std::string_view bytes, bool bigEndian)
     return text;
 }
 
+// The framework's comparison hands memcmp the null pointer of an empty block, which it may not.
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 bool startsWith (const juce::MemoryBlock& data, std::string_view prefix)
 {
     return data.getSize() >= prefix.size() && std::memcmp (data.getData(), prefix.data(), prefix.size()) == 0;
@@ -185,7 +191,7 @@ bool FavoritesManager::read() const
     // Within the file times' resolution every question reads the file again (see readIfChanged):
     // a menu of many rows asks once per row, so the lines are only taken apart again when the
     // bytes changed.
-    if (data != readBytes)
+    if (! sameBytes (data, readBytes))
     {
         setLines (linesOf (data));
         readBytes = std::move (data);

@@ -699,17 +699,41 @@ void MorvaneAudioProcessorEditor::showSaveDialog()
     dialog->addButton ("Save", 1);
     dialog->addButton ("Cancel", 0);
 
-    // Return in the name field saves under what was typed; the buttons keep no keys of their own.
-    dialog->getTextEditor ("name")->onReturnKey = [shown = dialog.get()] { shown->exitModalState (1); };
+    // "Save", and Return in the name field, save under what was typed (the buttons keep no keys of
+    // their own). The name becomes a file name: surrounding blanks go. The dialog closes once the
+    // preset is written; a name that could leave the preset folder, name a device or no file at
+    // all, or that the file system refuses (one too long, say), keeps the dialog open with what
+    // was typed and says so, rather than closing as if it had been saved. An empty field saves
+    // nothing and closes.
+    const auto save = [this, shown = dialog.get()] {
+        const auto name = shown->getTextEditorContents ("name").trim();
 
-    openPresetDialog (std::move (dialog), [this] (juce::AlertWindow& answered, int result) {
-        // The name becomes a file name: surrounding blanks go, and a name that could leave the
-        // preset folder or name a device counts as Cancel.
-        const auto name = answered.getTextEditorContents ("name").trim();
+        if (name.isNotEmpty())
+        {
+            if (! isSafePresetName (name))
+            {
+                shown->setMessage ("A preset name cannot hold / \\ : * ? \" < > |, end with a dot or name a folder. "
+                                   "Enter another name:");
+                return;
+            }
 
-        if (result == 1 && isSafePresetName (name))
-            presetBrowser->savePresetAs (name, "User");
-    });
+            if (! presetBrowser->savePresetAs (name, "User"))
+            {
+                shown->setMessage ("The preset could not be saved under this name. Enter another name:");
+                return;
+            }
+        }
+
+        shown->exitModalState (1);
+    };
+
+    dialog->getTextEditor ("name")->onReturnKey = save;
+
+    for (int i = 0; i < dialog->getNumButtons(); ++i)
+        if (auto* button = dialog->getButton (i); button != nullptr && button->getCommandID() == 1)
+            button->onClick = save;
+
+    openPresetDialog (std::move (dialog), [] (juce::AlertWindow&, int) {});
 }
 
 void MorvaneAudioProcessorEditor::showDeleteDialog()

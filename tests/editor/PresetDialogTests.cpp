@@ -121,11 +121,24 @@ TEST_F (PresetDialogTest, savesUnderTheTrimmedNameAndRefusesUnsafeNames)
     const auto outside = manager()->presetFolder.getParentDirectory();
     const auto before = outside.findChildFiles (juce::File::findFilesAndDirectories, true).size();
 
-    for (const auto* unsafe : { "../escaped", "/tmp/absolute", "~/home", "CON", "a\\b", "bad\tname", "   " })
+    // An unsafe name keeps the dialog open until it is cancelled; blanks alone save nothing and
+    // close it.
+    for (const auto* unsafe : { "../escaped", "/tmp/absolute", "~/home", "CON", "a\\b", "bad\tname" })
     {
+        SCOPED_TRACE (unsafe);
         window().showSaveDialog();
-        answer ("Save", unsafe);
+        auto* dialog = window().getOpenPresetDialog();
+        ASSERT_NE (dialog, nullptr);
+        TestSupport::pumpMessages (50);
+        dialog->getTextEditor ("name")->setText (unsafe);
+        buttonOf (*dialog, "Save")->triggerClick();
+        TestSupport::pumpMessages (100);
+        EXPECT_EQ (window().getOpenPresetDialog(), dialog);
+        answer ("Cancel");
     }
+
+    window().showSaveDialog();
+    answer ("Save", "   ");
 
     EXPECT_EQ (outside.findChildFiles (juce::File::findFilesAndDirectories, true).size(), before)
         << "nothing written anywhere";
@@ -234,6 +247,71 @@ TEST_F (PresetDialogKeys, typingGoesToTheNameFieldAndReturnSavesUnderIt)
     EXPECT_TRUE (closes());
     EXPECT_TRUE (userPreset ("abc").existsAsFile());
     EXPECT_EQ (contentsOf (userPreset ("Default")), currentBefore) << "the current preset's file is left alone";
+}
+
+// A name that cannot be saved, because it would name another folder or no file at all or is too
+// long for a file name, keeps the dialog open with what was typed, says why, and writes nothing:
+// the user corrects the name or cancels, and Escape then leaves every preset as it was.
+TEST_F (PresetDialogKeys, aNameThatCannotBeSavedKeepsTheDialogAndWhatWasTyped)
+{
+    if (manager() == nullptr)
+        GTEST_SKIP() << "the processor has no preset manager in this build";
+
+    setCurrentPresetName ("Default");
+    const auto folder = manager()->presetFolder;
+    const auto everything = [&folder] {
+        juce::StringArray found;
+
+        for (const auto& file : folder.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true))
+            found.add (file.getFullPathName() + " " + juce::String (file.getSize()));
+
+        found.sort (false);
+        return found;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::String typed;
+        bool withSaveButton;  // otherwise Return in the field
+    };
+
+    const Case cases[] = {
+        { "a sub-folder", "My Tape/Warm", false },
+        { "a sub-folder, saved with the button", "My Tape/Warm", true },
+        { "the folder above", "..", false },
+        { "a trailing dot", "Warm.", false },
+        { "300 letters", juce::String::repeatedString ("x", 300), false },
+        { "300 letters, saved with the button", juce::String::repeatedString ("x", 300), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = everything();
+        auto* dialog = openWith (window().controls().save);
+        ASSERT_NE (dialog, nullptr);
+        auto* field = dialog->getTextEditor ("name");
+        const auto prompt = dialog->getDescription();
+        Keyboard keys (*dialog);
+        keys.type (c.typed);
+
+        if (c.withSaveButton)
+            buttonOf (*dialog, "Save")->triggerClick();
+        else
+            keys.returnKey();
+
+        TestSupport::pumpMessages (200);
+        ASSERT_EQ (window().getOpenPresetDialog(), dialog) << "the dialog closed and what was typed is gone";
+        EXPECT_EQ (field->getText(), c.typed);
+        EXPECT_TRUE (field->hasKeyboardFocus (false)) << "the keys are on " << focused();
+        EXPECT_NE (dialog->getDescription(), prompt) << "the dialog says why nothing was saved";
+        EXPECT_EQ (everything(), before);
+
+        keys.escape();
+        EXPECT_TRUE (closes());
+        EXPECT_EQ (everything(), before);
+    }
 }
 
 // Escape cancels from the field and from either button; Return on "Cancel" cancels too. Tab and

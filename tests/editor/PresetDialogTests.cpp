@@ -262,7 +262,8 @@ TEST_F (PresetDialogKeys, aNameThatCannotBeSavedKeepsTheDialogAndWhatWasTyped)
     const auto everything = [&folder] {
         juce::StringArray found;
 
-        for (const auto& file : folder.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true))
+        // Files only: a save that gets as far as the file system may leave the "User" folder made.
+        for (const auto& file : folder.getParentDirectory().findChildFiles (juce::File::findFiles, true))
             found.add (file.getFullPathName() + " " + juce::String (file.getSize()));
 
         found.sort (false);

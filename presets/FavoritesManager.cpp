@@ -320,6 +320,14 @@ bool FavoritesManager::write (std::vector<Line> newLines)
 {
     juce::MemoryOutputStream bytes;
 
+    // A first line of odd bytes may start as a byte-order mark does: written as it is, the file
+    // could read back as UTF-16 (once its length is even) or lose that line's leading bytes as a
+    // UTF-8 mark. A UTF-8 mark ahead of it is read as no part of any line.
+    if (! newLines.empty()
+        && (newLines.front().bytes.starts_with ("\xff\xfe") || newLines.front().bytes.starts_with ("\xfe\xff")
+            || newLines.front().bytes.starts_with ("\xef\xbb\xbf")))
+        bytes.write ("\xef\xbb\xbf", 3);
+
     for (const auto& line : newLines)
     {
         bytes.write (line.bytes.data(), line.bytes.size());

@@ -490,6 +490,38 @@ TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)
     EXPECT_TRUE (favorites.isFavorite (preset ("User/Lead.qvp")));
 }
 
+TEST_F (FavoritesTest, AFirstLineThatStartsWithAByteOrderMarkKeepsItsMeaningWhenRewritten)
+{
+    // A line of odd bytes may begin with what reads as a mark: a rewrite must not turn the file into
+    // one read as UTF-16 (an odd length becoming even), nor drop the mark that kept its first line
+    // from naming a preset.
+    for (const auto& first : { std::string ("\xff\xfe" "A.qvp"), std::string ("\xfe\xff" "A.qvp"),
+                               std::string ("\xef\xbb\xbf" "A.qvp") })
+    {
+        SCOPED_TRACE (juce::String::toHexString (first.data(), (int) first.size()));
+        writeBytes ((first == "\xef\xbb\xbf" "A.qvp" ? "\xef\xbb\xbf" : "") + first + "\r\n");
+
+        FavoritesManager favorites (root);
+        ASSERT_FALSE (favorites.isFavorite (preset ("A.qvp")));
+        ASSERT_TRUE (favorites.setFavorite (preset ("User/Lead.qvp"), true));
+        ASSERT_TRUE (favorites.setFavorite (preset ("User/z.qvp"), true));
+
+        FavoritesManager fresh (root);
+
+        for (auto* reader : { &favorites, &fresh })
+        {
+            EXPECT_FALSE (reader->isFavorite (preset ("A.qvp")));
+            EXPECT_TRUE (reader->isFavorite (preset ("User/Lead.qvp")));
+            EXPECT_EQ (reader->getFavoriteFiles(), (juce::Array<juce::File> { preset ("User/Lead.qvp"), preset ("User/z.qvp") }));
+        }
+
+        ASSERT_TRUE (FavoritesManager (root).setFavorite (preset ("User/Lead.qvp"), false));
+        const auto bytes = fileBytes();
+        EXPECT_NE (bytes.find (first + "\r\nUser\\z.qvp\r\n"), std::string::npos);
+        EXPECT_EQ (FavoritesManager (root).getFavoriteFiles(), juce::Array<juce::File> { preset ("User/z.qvp") });
+    }
+}
+
 TEST_F (FavoritesTest, AUtf16FileIsReadWholeAndRewrittenWithEveryLine)
 {
     // A NUL character or a lone surrogate in a UTF-16 file ends no list either: every line is read,

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 namespace
 {
 // Entries always use the Windows separator, whatever system wrote them, so one "Favorites.txt"
@@ -145,6 +149,14 @@ FavoritesManager::FileStamp FavoritesManager::stampOfFile() const
         stamp.size = favoritesFile.getSize();
         stamp.modified = favoritesFile.getLastModificationTime().toMilliseconds();
         stamp.identifier = favoritesFile.getFileIdentifier();
+
+       #if JUCE_MAC || JUCE_IOS
+        if (struct stat info {}; stat (favoritesFile.getFullPathName().toRawUTF8(), &info) == 0)
+            stamp.statusChangedNs = (juce::int64) info.st_ctimespec.tv_sec * 1000000000 + info.st_ctimespec.tv_nsec;
+       #elif ! JUCE_WINDOWS
+        if (struct stat info {}; stat (favoritesFile.getFullPathName().toRawUTF8(), &info) == 0)
+            stamp.statusChangedNs = (juce::int64) info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec;
+       #endif
     }
 
     return stamp;

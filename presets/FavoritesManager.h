@@ -80,6 +80,11 @@ private:
         juce::int64 modified = 0;
         juce::uint64 identifier = 0;
 
+        // When the file's content or times were last changed, to the nanosecond where the system
+        // keeps it: a copy that writes into the file and sets its modification time back (cp -p,
+        // a sync tool) leaves size, time and identifier as they were, but not this.
+        juce::int64 statusChangedNs = 0;
+
         bool operator== (const FileStamp&) const = default;
     };
 

@@ -296,6 +296,30 @@ TEST_F (FavoritesTest, ReadersSeeAnotherInstancesChangesAtOnce)
     EXPECT_TRUE (mine.getFavoriteFiles().isEmpty());
 }
 
+TEST_F (FavoritesTest, AFileRewrittenInPlaceWithItsTimeKeptIsReadAgain)
+{
+    // A copy that keeps the source's time (cp -p, a sync or backup tool) writes into the same file
+    // and then sets its modification time: here the same size and the same time as before.
+    preset ("B.qvp").create();
+    writeBytes ("A.qvp\r\n");
+    const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    ASSERT_TRUE (favoritesFile().setLastModificationTime (past));
+
+    FavoritesManager mine (root);
+    ASSERT_TRUE (mine.isFavorite (preset ("A.qvp")));
+
+    {
+        juce::FileOutputStream out (favoritesFile());
+        out.setPosition (0);
+        out.writeText ("B.qvp\r\n", false, false, nullptr);
+    }
+    ASSERT_TRUE (favoritesFile().setLastModificationTime (past));
+
+    EXPECT_FALSE (mine.isFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (mine.isFavorite (preset ("B.qvp")));
+    EXPECT_EQ (mine.getFavoriteFiles(), juce::Array<juce::File> { preset ("B.qvp") });
+}
+
 TEST_F (FavoritesTest, APipeInPlaceOfTheFileIsNeitherReadNorOverwritten)
 {
     // Opening a pipe waits for a writer that never comes.

@@ -411,8 +411,11 @@ juce::File FavoritesManager::resolveRelativePath (const juce::String& entry) con
     const auto steps = juce::StringArray::fromTokens (path, "/", {});
 
     // An entry is a path below the root: a hand-edited absolute path, drive or ".." step would
-    // make the list point anywhere on the disk.
-    if (path.isEmpty() || path.startsWithChar ('/') || path.containsChar (':') || steps.contains ("..") || steps.contains ("."))
+    // make the list point anywhere on the disk. A path spelled another way (an empty step from a
+    // doubled or trailing separator) would list a preset whose heart, which looks for the preset's
+    // own entry, stays empty.
+    if (path.isEmpty() || path.startsWithChar ('/') || path.containsChar (':') || steps.contains ("..") || steps.contains (".")
+        || steps.contains ({}))
         return {};
 
     return presetFolder.getChildFile (path);

@@ -53,7 +53,8 @@ public:
     // The entry form of a file: its path below the root with backslash separators.
     juce::String getRelativePath (const juce::File& presetFile) const;
 
-    // The file an entry names, or an empty File when the entry points outside the root.
+    // The file an entry names, or an empty File when the entry points outside the root or spells
+    // its path with an empty step (a doubled or trailing separator).
     juce::File resolveRelativePath (const juce::String& entry) const;
 
     // The entries of the lines that name a preset, in file order.

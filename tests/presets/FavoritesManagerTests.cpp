@@ -137,6 +137,28 @@ TEST_F (FavoritesTest, EntriesNeverPointOutsideTheRoot)
     outside.deleteFile();
 }
 
+TEST_F (FavoritesTest, AnEntrySpellingAPresetsPathAnotherWayNamesNoPreset)
+{
+    // A doubled separator or one at the end still reaches the file, but the preset's heart looks
+    // for its own entry: listed by such a line, the Favorites row showed it with an empty heart that
+    // no click could empty the row of.
+    for (auto line : { "User\\\\Lead.qvp", "User\\Lead.qvp\\", "User/\\Lead.qvp", "User\\Lead.qvp/" })
+    {
+        SCOPED_TRACE (line);
+        writeBytes (std::string (line) + "\r\nA.qvp\r\n");
+
+        FavoritesManager favorites (root);
+        EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+        EXPECT_EQ (favorites.getFavoriteFiles(), juce::Array<juce::File> { preset ("A.qvp") });
+
+        ASSERT_TRUE (favorites.toggleFavorite (preset ("User/Lead.qvp")));
+        ASSERT_TRUE (favorites.toggleFavorite (preset ("User/Lead.qvp")));
+        EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+        EXPECT_EQ (favorites.getFavoriteFiles(), juce::Array<juce::File> { preset ("A.qvp") });
+        EXPECT_EQ (fileBytes(), std::string (line) + "\r\nA.qvp\r\n");
+    }
+}
+
 TEST_F (FavoritesTest, APresetWhoseEntryWouldReadBackAsAnotherIsNeverWritten)
 {
     // Made outside the plug-in: the file is read line by line, each line trimmed, so these entries

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 namespace
 {
 // Entries always use the Windows separator, whatever system wrote them, so one "Favorites.txt"
@@ -145,6 +149,14 @@ FavoritesManager::FileStamp FavoritesManager::stampOfFile() const
         stamp.size = favoritesFile.getSize();
         stamp.modified = favoritesFile.getLastModificationTime().toMilliseconds();
         stamp.identifier = favoritesFile.getFileIdentifier();
+
+       #if JUCE_MAC || JUCE_IOS
+        if (struct stat info {}; stat (favoritesFile.getFullPathName().toRawUTF8(), &info) == 0)
+            stamp.statusChangedNs = (juce::int64) info.st_ctimespec.tv_sec * 1000000000 + info.st_ctimespec.tv_nsec;
+       #elif ! JUCE_WINDOWS
+        if (struct stat info {}; stat (favoritesFile.getFullPathName().toRawUTF8(), &info) == 0)
+            stamp.statusChangedNs = (juce::int64) info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec;
+       #endif
     }
 
     return stamp;
@@ -320,6 +332,14 @@ bool FavoritesManager::write (std::vector<Line> newLines)
 {
     juce::MemoryOutputStream bytes;
 
+    // A first line of odd bytes may start as a byte-order mark does: written as it is, the file
+    // could read back as UTF-16 (once its length is even) or lose that line's leading bytes as a
+    // UTF-8 mark. A UTF-8 mark ahead of it is read as no part of any line.
+    if (! newLines.empty()
+        && (newLines.front().bytes.starts_with ("\xff\xfe") || newLines.front().bytes.starts_with ("\xfe\xff")
+            || newLines.front().bytes.starts_with ("\xef\xbb\xbf")))
+        bytes.write ("\xef\xbb\xbf", 3);
+
     for (const auto& line : newLines)
     {
         bytes.write (line.bytes.data(), line.bytes.size());
@@ -391,8 +411,11 @@ juce::File FavoritesManager::resolveRelativePath (const juce::String& entry) con
     const auto steps = juce::StringArray::fromTokens (path, "/", {});
 
     // An entry is a path below the root: a hand-edited absolute path, drive or ".." step would
-    // make the list point anywhere on the disk.
-    if (path.isEmpty() || path.startsWithChar ('/') || path.containsChar (':') || steps.contains ("..") || steps.contains ("."))
+    // make the list point anywhere on the disk. A path spelled another way (an empty step from a
+    // doubled or trailing separator) would list a preset whose heart, which looks for the preset's
+    // own entry, stays empty.
+    if (path.isEmpty() || path.startsWithChar ('/') || path.containsChar (':') || steps.contains ("..") || steps.contains (".")
+        || steps.contains ({}))
         return {};
 
     return presetFolder.getChildFile (path);

@@ -53,7 +53,8 @@ public:
     // The entry form of a file: its path below the root with backslash separators.
     juce::String getRelativePath (const juce::File& presetFile) const;
 
-    // The file an entry names, or an empty File when the entry points outside the root.
+    // The file an entry names, or an empty File when the entry points outside the root or spells
+    // its path with an empty step (a doubled or trailing separator).
     juce::File resolveRelativePath (const juce::String& entry) const;
 
     // The entries of the lines that name a preset, in file order.
@@ -79,6 +80,11 @@ private:
         juce::int64 size = 0;
         juce::int64 modified = 0;
         juce::uint64 identifier = 0;
+
+        // When the file's content or times were last changed, to the nanosecond where the system
+        // keeps it: a copy that writes into the file and sets its modification time back (cp -p,
+        // a sync tool) leaves size, time and identifier as they were, but not this.
+        juce::int64 statusChangedNs = 0;
 
         bool operator== (const FileStamp&) const = default;
     };

@@ -332,15 +332,15 @@ bool ModernPresetSelectorWrapper::savePresetAs (const juce::String& name, const 
         return false;
 
     const auto folder = resolveCategoryFolder (category);
-
-    if (! folder.exists())
-        folder.createDirectory();
+    const auto createdFolder = ! folder.exists() && folder.createDirectory().wasOk();
 
     const auto target = folder.getChildFile (name + presetManager->presetExtension);
     const auto saved = folder.isDirectory() && presetManager->savePreset (target);
 
     if (saved)
         rememberUsedFile (target);
+    else if (createdFolder)
+        folder.deleteFile(); // a failed save leaves the disk as it was (removes only an empty folder)
 
     refreshAndReportHeart();
     return saved;

@@ -137,6 +137,28 @@ TEST_F (FavoritesTest, EntriesNeverPointOutsideTheRoot)
     outside.deleteFile();
 }
 
+TEST_F (FavoritesTest, AnEntrySpellingAPresetsPathAnotherWayNamesNoPreset)
+{
+    // A doubled separator or one at the end still reaches the file, but the preset's heart looks
+    // for its own entry: listed by such a line, the Favorites row showed it with an empty heart that
+    // no click could empty the row of.
+    for (auto line : { "User\\\\Lead.qvp", "User\\Lead.qvp\\", "User/\\Lead.qvp", "User\\Lead.qvp/" })
+    {
+        SCOPED_TRACE (line);
+        writeBytes (std::string (line) + "\r\nA.qvp\r\n");
+
+        FavoritesManager favorites (root);
+        EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+        EXPECT_EQ (favorites.getFavoriteFiles(), juce::Array<juce::File> { preset ("A.qvp") });
+
+        ASSERT_TRUE (favorites.toggleFavorite (preset ("User/Lead.qvp")));
+        ASSERT_TRUE (favorites.toggleFavorite (preset ("User/Lead.qvp")));
+        EXPECT_FALSE (favorites.isFavorite (preset ("User/Lead.qvp")));
+        EXPECT_EQ (favorites.getFavoriteFiles(), juce::Array<juce::File> { preset ("A.qvp") });
+        EXPECT_EQ (fileBytes(), std::string (line) + "\r\nA.qvp\r\n");
+    }
+}
+
 TEST_F (FavoritesTest, APresetWhoseEntryWouldReadBackAsAnotherIsNeverWritten)
 {
     // Made outside the plug-in: the file is read line by line, each line trimmed, so these entries
@@ -294,6 +316,30 @@ TEST_F (FavoritesTest, ReadersSeeAnotherInstancesChangesAtOnce)
     favoritesFile().deleteFile();
     EXPECT_FALSE (mine.isFavorite (preset ("A.qvp")));
     EXPECT_TRUE (mine.getFavoriteFiles().isEmpty());
+}
+
+TEST_F (FavoritesTest, AFileRewrittenInPlaceWithItsTimeKeptIsReadAgain)
+{
+    // A copy that keeps the source's time (cp -p, a sync or backup tool) writes into the same file
+    // and then sets its modification time: here the same size and the same time as before.
+    preset ("B.qvp").create();
+    writeBytes ("A.qvp\r\n");
+    const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    ASSERT_TRUE (favoritesFile().setLastModificationTime (past));
+
+    FavoritesManager mine (root);
+    ASSERT_TRUE (mine.isFavorite (preset ("A.qvp")));
+
+    {
+        juce::FileOutputStream out (favoritesFile());
+        out.setPosition (0);
+        out.writeText ("B.qvp\r\n", false, false, nullptr);
+    }
+    ASSERT_TRUE (favoritesFile().setLastModificationTime (past));
+
+    EXPECT_FALSE (mine.isFavorite (preset ("A.qvp")));
+    EXPECT_TRUE (mine.isFavorite (preset ("B.qvp")));
+    EXPECT_EQ (mine.getFavoriteFiles(), juce::Array<juce::File> { preset ("B.qvp") });
 }
 
 TEST_F (FavoritesTest, APipeInPlaceOfTheFileIsNeitherReadNorOverwritten)
@@ -488,6 +534,38 @@ TEST_F (FavoritesTest, ATextEditorsByteOrderMarksAreRead)
     FavoritesManager favorites (root);
     EXPECT_TRUE (favorites.isFavorite (preset ("A.qvp")));
     EXPECT_TRUE (favorites.isFavorite (preset ("User/Lead.qvp")));
+}
+
+TEST_F (FavoritesTest, AFirstLineThatStartsWithAByteOrderMarkKeepsItsMeaningWhenRewritten)
+{
+    // A line of odd bytes may begin with what reads as a mark: a rewrite must not turn the file into
+    // one read as UTF-16 (an odd length becoming even), nor drop the mark that kept its first line
+    // from naming a preset.
+    for (const auto& first : { std::string ("\xff\xfe" "A.qvp"), std::string ("\xfe\xff" "A.qvp"),
+                               std::string ("\xef\xbb\xbf" "A.qvp") })
+    {
+        SCOPED_TRACE (juce::String::toHexString (first.data(), (int) first.size()));
+        writeBytes ((first == "\xef\xbb\xbf" "A.qvp" ? "\xef\xbb\xbf" : "") + first + "\r\n");
+
+        FavoritesManager favorites (root);
+        ASSERT_FALSE (favorites.isFavorite (preset ("A.qvp")));
+        ASSERT_TRUE (favorites.setFavorite (preset ("User/Lead.qvp"), true));
+        ASSERT_TRUE (favorites.setFavorite (preset ("User/z.qvp"), true));
+
+        FavoritesManager fresh (root);
+
+        for (auto* reader : { &favorites, &fresh })
+        {
+            EXPECT_FALSE (reader->isFavorite (preset ("A.qvp")));
+            EXPECT_TRUE (reader->isFavorite (preset ("User/Lead.qvp")));
+            EXPECT_EQ (reader->getFavoriteFiles(), (juce::Array<juce::File> { preset ("User/Lead.qvp"), preset ("User/z.qvp") }));
+        }
+
+        ASSERT_TRUE (FavoritesManager (root).setFavorite (preset ("User/Lead.qvp"), false));
+        const auto bytes = fileBytes();
+        EXPECT_NE (bytes.find (first + "\r\nUser\\z.qvp\r\n"), std::string::npos);
+        EXPECT_EQ (FavoritesManager (root).getFavoriteFiles(), juce::Array<juce::File> { preset ("User/z.qvp") });
+    }
 }
 
 TEST_F (FavoritesTest, AUtf16FileIsReadWholeAndRewrittenWithEveryLine)

@@ -300,13 +300,10 @@ void MorvaneAudioProcessor::cleanInput (juce::AudioBuffer<float>& buffer, int nu
 
 void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings)
 {
-    // Nothing to do for an empty block but let the tape bank finish a pending machine switch; the
+    // Nothing to do for an empty block: a machine switch waits for samples to fade over, and the
     // framework's filters expect samples in the blocks they are given.
     if (block.getNumSamples() == 0)
-    {
-        tapeBank.process (block);
         return;
-    }
 
     juce::dsp::AudioBlock<float> audio (block);
     const juce::dsp::ProcessContextReplacing<float> context (audio);

@@ -308,6 +308,49 @@ TEST (PluginHost, AfterTheHostsBypassOrThePowerSwitchSilenceInGivesSilenceOut)
     }
 }
 
+TEST (PluginHost, AMachineSwitchHandedOverWithoutSamplesFadesInTheNextBlock)
+{
+    // Hosts hand parameter changes over in calls without samples. A 60 Hz tone at -6 dBFS moves
+    // by about 0.02 from one sample to the next through a switch from type A to type B; a switch
+    // completed over no samples stopped A at once and started B from silence, a step of 0.65.
+    constexpr int typeBIndex = 11;
+    ASSERT_STREQ (expectedParameters[typeBIndex].name, "Type B");
+
+    auto instance = preparedInstance();
+    ASSERT_NE (instance, nullptr);
+
+    juce::AudioBuffer<float> buffer (2, 256), empty (2, 0);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    float previous = 0.0f, largestStep = 0.0f;
+    const auto playTone = [&] (int numBlocks, bool measure)
+    {
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                buffer.setSample (0, i, (float) (0.5 * std::sin (phase)));
+                buffer.setSample (1, i, (float) (0.5 * std::sin (phase)));
+                phase += juce::MathConstants<double>::twoPi * 60.0 / 48000.0;
+            }
+            instance->processBlock (buffer, midi);
+            for (int i = 0; i < 256; ++i)
+            {
+                if (measure)
+                    largestStep = std::max (largestStep, std::abs (buffer.getSample (0, i) - previous));
+                previous = buffer.getSample (0, i);
+            }
+        }
+    };
+
+    playTone (188, false);
+    instance->getParameters()[typeBIndex]->setValueNotifyingHost (1.0f);
+    instance->processBlock (empty, midi);
+    playTone (4, true);
+    EXPECT_LT (largestStep, 0.1f);
+    instance->releaseResources();
+}
+
 bool isFiniteAndNormal (float x)
 {
     const auto kind = std::fpclassify (x);

@@ -111,7 +111,7 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     cachedOversamplingIndex = juce::roundToInt (raw.oversampling.get());
     stagesHoldOldSound = false;
-    bypassedByHost = false;
+    pausedByHost = false;
 
     lowPassFilter.reset();
     lowPassFilter.prepare (spec);
@@ -227,9 +227,9 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
-    if (bypassedByHost.load (std::memory_order_relaxed))
+    if (pausedByHost.load (std::memory_order_relaxed))
     {
-        bypassedByHost.store (false, std::memory_order_relaxed);
+        pausedByHost.store (false, std::memory_order_relaxed);
         stagesHoldOldSound = true;
     }
     if (stagesHoldOldSound)
@@ -252,15 +252,20 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     if (buffer.getNumSamples() > 0)
-        bypassedByHost.store (true, std::memory_order_relaxed);
+        pausedByHost.store (true, std::memory_order_relaxed);
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
 }
 
 void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     if (buffer.getNumSamples() > 0)
-        bypassedByHost.store (true, std::memory_order_relaxed);
+        pausedByHost.store (true, std::memory_order_relaxed);
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void MorvaneAudioProcessor::reset()
+{
+    pausedByHost.store (true, std::memory_order_relaxed);
 }
 
 void MorvaneAudioProcessor::clearStages()

@@ -142,7 +142,9 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     // Start from the parameters' values rather than from the framework's defaults, so that a
     // fresh instance neither fades in from silence nor sweeps an engaged filter from 200 Hz.
-    applySettings (readSettings());
+    const auto settings = readSettings();
+    applySettings (settings);
+    playedPolarity = settings.invert ? -1.0f : 1.0f;
     lowPassFilter.reset();
     highPassFilter.reset();
 
@@ -338,7 +340,9 @@ void MorvaneAudioProcessor::applyPolarityAndBias (juce::AudioBuffer<float>& bloc
 {
     const float drive = 1.0f + 10.0f * settings.bias;
     const bool saturate = drive > 1.0f;
-    if (! settings.invert && ! saturate)
+    const float polarity = settings.invert ? -1.0f : 1.0f;
+    const bool turning = ! juce::exactlyEqual (polarity, playedPolarity);
+    if (! settings.invert && ! saturate && ! turning)
         return;
 
     // atan (drive x) / drive: the slope at zero stays 1 whatever the drive.
@@ -348,13 +352,21 @@ void MorvaneAudioProcessor::applyPolarityAndBias (juce::AudioBuffer<float>& bloc
     for (int channel = 0; channel < block.getNumChannels(); ++channel)
     {
         auto* samples = block.getWritePointer (channel);
-        if (settings.invert)
+
+        // A machine switch that turns the polarity over is crossfaded over this block by the tape
+        // bank; turned at once, the polarity would flip the signal at the block's first sample.
+        // It turns over the same block instead, through zero, and is exact at the block's end.
+        if (turning)
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] *= playedPolarity + (polarity - playedPolarity) * ((float) (i + 1) / (float) numSamples);
+        else if (settings.invert)
             juce::FloatVectorOperations::negate (samples, samples, numSamples);
 
         if (saturate)
             for (int i = 0; i < numSamples; ++i)
                 samples[i] = std::atan (drive * samples[i]) * twoOverPi * scale;
     }
+    playedPolarity = polarity;
 }
 
 float MorvaneAudioProcessor::compressSample (CompressorChannelState& state, float x, float driveDb,

@@ -148,6 +148,7 @@ private:
     std::array<CompressorChannelState, 2> compressorChannels {};
     float compressorAttackCoefficient = 0.0f, compressorReleaseCoefficient = 0.0f;
     int cachedOversamplingIndex = -1;
+    float playedPolarity = 1.0f; // of the last processed block: 1, or -1 for types D to F
     std::unique_ptr<VuFollower> vuFollowerLeft, vuFollowerRight;
     RmsMeter rmsMeterLeft, rmsMeterRight;
     DecibelGain inputGain, outputGain;

@@ -111,7 +111,7 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     cachedOversamplingIndex = juce::roundToInt (raw.oversampling.get());
     stagesHoldOldSound = false;
-    bypassedByHost = false;
+    pausedByHost = false;
 
     lowPassFilter.reset();
     lowPassFilter.prepare (spec);
@@ -142,7 +142,9 @@ void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     // Start from the parameters' values rather than from the framework's defaults, so that a
     // fresh instance neither fades in from silence nor sweeps an engaged filter from 200 Hz.
-    applySettings (readSettings());
+    const auto settings = readSettings();
+    applySettings (settings);
+    playedPolarity = settings.invert ? -1.0f : 1.0f;
     lowPassFilter.reset();
     highPassFilter.reset();
 
@@ -227,9 +229,9 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
-    if (bypassedByHost.load (std::memory_order_relaxed))
+    if (pausedByHost.load (std::memory_order_relaxed))
     {
-        bypassedByHost.store (false, std::memory_order_relaxed);
+        pausedByHost.store (false, std::memory_order_relaxed);
         stagesHoldOldSound = true;
     }
     if (stagesHoldOldSound)
@@ -252,15 +254,20 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     if (buffer.getNumSamples() > 0)
-        bypassedByHost.store (true, std::memory_order_relaxed);
+        pausedByHost.store (true, std::memory_order_relaxed);
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
 }
 
 void MorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     if (buffer.getNumSamples() > 0)
-        bypassedByHost.store (true, std::memory_order_relaxed);
+        pausedByHost.store (true, std::memory_order_relaxed);
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void MorvaneAudioProcessor::reset()
+{
+    pausedByHost.store (true, std::memory_order_relaxed);
 }
 
 void MorvaneAudioProcessor::clearStages()
@@ -300,13 +307,10 @@ void MorvaneAudioProcessor::cleanInput (juce::AudioBuffer<float>& buffer, int nu
 
 void MorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& block, const BlockSettings& settings)
 {
-    // Nothing to do for an empty block but let the tape bank finish a pending machine switch; the
+    // Nothing to do for an empty block: a machine switch waits for samples to fade over, and the
     // framework's filters expect samples in the blocks they are given.
     if (block.getNumSamples() == 0)
-    {
-        tapeBank.process (block);
         return;
-    }
 
     juce::dsp::AudioBlock<float> audio (block);
     const juce::dsp::ProcessContextReplacing<float> context (audio);
@@ -336,7 +340,9 @@ void MorvaneAudioProcessor::applyPolarityAndBias (juce::AudioBuffer<float>& bloc
 {
     const float drive = 1.0f + 10.0f * settings.bias;
     const bool saturate = drive > 1.0f;
-    if (! settings.invert && ! saturate)
+    const float polarity = settings.invert ? -1.0f : 1.0f;
+    const bool turning = ! juce::exactlyEqual (polarity, playedPolarity);
+    if (! settings.invert && ! saturate && ! turning)
         return;
 
     // atan (drive x) / drive: the slope at zero stays 1 whatever the drive.
@@ -346,13 +352,21 @@ void MorvaneAudioProcessor::applyPolarityAndBias (juce::AudioBuffer<float>& bloc
     for (int channel = 0; channel < block.getNumChannels(); ++channel)
     {
         auto* samples = block.getWritePointer (channel);
-        if (settings.invert)
+
+        // A machine switch that turns the polarity over is crossfaded over this block by the tape
+        // bank; turned at once, the polarity would flip the signal at the block's first sample.
+        // It turns over the same block instead, through zero, and is exact at the block's end.
+        if (turning)
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] *= playedPolarity + (polarity - playedPolarity) * ((float) (i + 1) / (float) numSamples);
+        else if (settings.invert)
             juce::FloatVectorOperations::negate (samples, samples, numSamples);
 
         if (saturate)
             for (int i = 0; i < numSamples; ++i)
                 samples[i] = std::atan (drive * samples[i]) * twoOverPi * scale;
     }
+    playedPolarity = polarity;
 }
 
 float MorvaneAudioProcessor::compressSample (CompressorChannelState& state, float x, float driveDb,

@@ -37,6 +37,11 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
 
+    // The host stops calling processBlock (a stopped transport, a track put to sleep: the VST3
+    // client calls this on setProcessing (false)) and may go on later without a new prepare. Noted
+    // like the host's bypass; any thread, nothing is allocated or waited for.
+    void reset() override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -135,13 +140,15 @@ private:
     std::atomic<bool> isPrepared { false };
 
     // The stages still hold the sound of the last block they processed. After a pause (the power
-    // off, the host's bypass) that sound would come back as a burst when processing resumes, so
-    // the next processed block clears them first. The host's bypass may run on another thread.
+    // off, the host's bypass, the host stopping) that sound would come back as a burst when
+    // processing resumes, so the next processed block clears them first. The host's bypass and
+    // its reset may come from another thread.
     bool stagesHoldOldSound = false;
-    std::atomic<bool> bypassedByHost { false };
+    std::atomic<bool> pausedByHost { false };
     std::array<CompressorChannelState, 2> compressorChannels {};
     float compressorAttackCoefficient = 0.0f, compressorReleaseCoefficient = 0.0f;
     int cachedOversamplingIndex = -1;
+    float playedPolarity = 1.0f; // of the last processed block: 1, or -1 for types D to F
     std::unique_ptr<VuFollower> vuFollowerLeft, vuFollowerRight;
     RmsMeter rmsMeterLeft, rmsMeterRight;
     DecibelGain inputGain, outputGain;

@@ -191,7 +191,13 @@ void TapeImpulseBank::reset()
 
 void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
 {
+    // A block without samples has nothing to fade over: a switch completed there would stop the
+    // old machine in one sample and start the new one from silence. It stays pending for the next
+    // block that has samples.
     const auto numSamples = buffer.getNumSamples();
+    if (numSamples == 0)
+        return;
+
     const auto numChannels = juce::jmin (buffer.getNumChannels(), fadeBuffer.getNumChannels());
 
     if (activeIndex != previousIndex)
@@ -200,28 +206,19 @@ void TapeImpulseBank::process (juce::AudioBuffer<float>& buffer)
             engines[(size_t) activeIndex].reset();
 
         crossfade (buffer, numChannels);
-        if (numSamples > 0)
-        {
-            playedLast = activeIndex;
-            fadedOutLast = previousIndex;
-        }
+        playedLast = activeIndex;
+        fadedOutLast = previousIndex;
         previousIndex = activeIndex;
     }
     else
     {
         engines[(size_t) activeIndex].process (buffer);
-        if (numSamples > 0)
-        {
-            playedLast = activeIndex;
-            fadedOutLast = noEngine;
-        }
+        playedLast = activeIndex;
+        fadedOutLast = noEngine;
     }
 
-    if (numSamples > 0)
-    {
-        auto block = blockOf (buffer).getSubsetChannelBlock (0, (size_t) numChannels);
-        highPass.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
+    auto block = blockOf (buffer).getSubsetChannelBlock (0, (size_t) numChannels);
+    highPass.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
 void TapeImpulseBank::crossfade (juce::AudioBuffer<float>& buffer, int numChannels)

@@ -61,7 +61,7 @@ private:
 };
 
 // The twelve machines (six types at two speeds). Only the selected one runs; a change of machine
-// is crossfaded over one block, and a 10 Hz high-pass removes what the saturation shifts to DC.
+// is crossfaded over the next block that has samples, and a 10 Hz high-pass removes what the saturation shifts to DC.
 // A machine that fades in starts clean: what it holds is what it played when it last ran, maybe
 // long ago, and would come back as a stale burst of that sound.
 class TapeImpulseBank
@@ -85,7 +85,8 @@ public:
     // that resumes after a pause. On the audio thread: nothing is allocated, locked or waited for.
     void reset();
 
-    // In place, one or two channels, any length: a block longer than prepared is faded in pieces.
+    // In place, one or two channels, any length: a block longer than prepared is faded in pieces;
+    // a block without samples leaves everything as it is.
     void process (juce::AudioBuffer<float>& buffer);
 
     int getActiveIndex() const { return activeIndex; }
@@ -102,8 +103,8 @@ private:
 
     // The machines that played the last block that had samples: the one that played it, and the
     // one that faded out in it, if any. They hold what has just played, so a switch to one of
-    // them lets it run on instead of starting clean. A switch in a block without samples plays
-    // nothing and changes neither.
+    // them lets it run on instead of starting clean. A block without samples plays nothing and
+    // changes nothing, a pending switch included.
     static constexpr int noEngine = -1;
     int playedLast = 0;
     int fadedOutLast = noEngine;

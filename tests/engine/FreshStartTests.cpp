@@ -110,7 +110,8 @@ TEST (FreshStart, TheChainDoesNotReplayItsOldSoundWhenThePowerOrTheHostBypassEnd
     {
         power,
         hostBypass,
-        hostBypassInDoublePrecision
+        hostBypassInDoublePrecision,
+        hostStopsProcessing
     };
     struct Case
     {
@@ -125,6 +126,10 @@ TEST (FreshStart, TheChainDoesNotReplayItsOldSoundWhenThePowerOrTheHostBypassEnd
         { "A fast, host bypass", 0, true, Pause::hostBypass },
         { "C slow, host bypass", 2, false, Pause::hostBypass },
         { "A fast, host bypass in double precision", 0, true, Pause::hostBypassInDoublePrecision },
+        // A host that stops calling the plug-in (a stopped transport, a track put to sleep) says
+        // so through reset, and later goes on without a new prepare.
+        { "A fast, host stops processing", 0, true, Pause::hostStopsProcessing },
+        { "C slow, host stops processing", 2, false, Pause::hostStopsProcessing },
     };
 
     for (const auto& c : cases)
@@ -157,6 +162,9 @@ TEST (FreshStart, TheChainDoesNotReplayItsOldSoundWhenThePowerOrTheHostBypassEnd
                 }
                 break;
             }
+            case Pause::hostStopsProcessing:
+                processor.reset();
+                break;
         }
         const auto peak = player.silence (0.5);
 

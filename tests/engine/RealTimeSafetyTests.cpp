@@ -589,7 +589,7 @@ TEST (RealTimeSafety, AtEveryRateAndBlockSizeAHostMayUse)
 {
     // Rates from 8 to 768 kHz and odd ones, prepared for one sample or many: machine switches in
     // every block (and in blocks without samples), the power and the host's bypass going off and
-    // on, gain steps, all straight after the prepare.
+    // on, the host stopping and going on, gain steps, all straight after the prepare.
     for (const double rate : { 8000.0, 44101.0, 47999.5, 192000.0, 768000.0 })
         for (const int prepared : { 1, 7, 512 })
         {
@@ -613,6 +613,8 @@ TEST (RealTimeSafety, AtEveryRateAndBlockSizeAHostMayUse)
                 {
                     if (step % 5 == 2)
                         processor.processBlock (empty, midi);
+                    if (step % 13 == 8)
+                        processor.reset(); // the host stops, then goes on
                     if (step % 11 == 5)
                         processor.processBlockBypassed (block, midi);
                     else

@@ -156,6 +156,51 @@ TEST (SignalChain, TypeButtonsSelectTheHighestLetterAndDToFInvertPolarity)
     }
 }
 
+TEST (SignalChain, ASwitchAcrossThePolarityOfTheMachinesFadesInsteadOfFlippingTheTone)
+{
+    // Types D to F invert the signal ahead of the tape bank, so a switch between them and A to C
+    // turns the polarity over. The machines' crossfade hides the switch, but a polarity that
+    // turned at once flipped the tone at its first sample: a 60 Hz tone at -6 dBFS jumped by up to
+    // 0.75 from one sample to the next. Switched every 5 blocks of 64 samples (every phase of the
+    // tone), the largest step must stay near that of a switch that keeps the polarity (0.03).
+    struct Case
+    {
+        const char* what;
+        int type, otherType;
+    };
+    const Case cases[] = {
+        { "A and D, fast", 0, 3 },
+        { "C and F, fast", 2, 5 },
+        { "B and C, fast (same polarity)", 1, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MorvaneAudioProcessor processor;
+        selectTypes (processor, { c.type });
+        processor.prepareToPlay (sampleRate, 64);
+
+        EngineTest::Sine tone (60.0, 0.5f, sampleRate);
+        juce::AudioBuffer<float> buffer (2, 64);
+        float previous = 0.0f, largestStep = 0.0f;
+        for (int block = 0; block < 400; ++block)
+        {
+            if (block >= 100 && block % 5 == 0)
+                selectTypes (processor, { (block / 5) % 2 == 0 ? c.type : c.otherType });
+            tone.fill (buffer);
+            process (processor, buffer);
+            for (int i = 0; i < 64; ++i)
+            {
+                if (block >= 100)
+                    largestStep = std::max (largestStep, std::abs (buffer.getSample (0, i) - previous));
+                previous = buffer.getSample (0, i);
+            }
+        }
+        EXPECT_LT (largestStep, 0.1f);
+    }
+}
+
 TEST (SignalChain, BiasDrivesAnArctangentAfterThePolarity)
 {
     struct Case { float bias; bool typeE; };

@@ -369,15 +369,35 @@ TEST (TapeImpulseBank, PrepareDropsAPendingSwitch)
     EXPECT_LT (EngineTest::maxDifference (actual, expected), 1e-6f);
 }
 
-TEST (TapeImpulseBank, ZeroSampleSwitchBlockCompletesTheSwitch)
+TEST (TapeImpulseBank, ASwitchInABlockWithoutSamplesFadesInTheNextBlockThatHasSamples)
 {
+    // A host hands over parameter changes in blocks without samples. A switch completed there
+    // would fade over no samples at all: the old machine would stop in one sample and the new one
+    // start from silence, cutting a playing tone.
     TapeImpulseBank bank;
     bank.prepare (sampleRate, blockSize);
+    TapeImpulseEngine from (0, 0), to (5, 1);
+    from.prepare (sampleRate, blockSize);
+    to.prepare (sampleRate, blockSize);
+    DcBlocker dcBlocker (sampleRate, 2);
+
+    auto first = EngineTest::noise (2, blockSize, 90), firstExpected = first;
+    bank.process (first);
+    from.process (firstExpected);
+    dcBlocker.process (firstExpected);
+
     bank.selectMachine (5, 1);
     juce::AudioBuffer<float> empty (2, 0);
     bank.process (empty);
-    EXPECT_FALSE (bank.isSwitchPending());
+    bank.process (empty);
+    EXPECT_TRUE (bank.isSwitchPending());
     EXPECT_EQ (bank.getActiveIndex(), 11);
+
+    const auto input = EngineTest::noise (2, blockSize, 91);
+    auto actual = input;
+    bank.process (actual);
+    EXPECT_LT (EngineTest::maxDifference (actual, crossfaded (input, from, to, dcBlocker)), 1e-6f);
+    EXPECT_FALSE (bank.isSwitchPending());
 }
 
 TEST (TapeImpulseBank, MonoBufferRunsOneChannelThroughFadeAndHighPass)

@@ -1,6 +1,8 @@
 #include "tests/host/HostSupport.h"
 
 #include <gtest/gtest.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <algorithm>
 #include <cmath>
@@ -239,12 +241,14 @@ TEST (PluginHost, AfterTheHostsBypassOrThePowerSwitchSilenceInGivesSilenceOut)
 {
     // A tone, then a second of silence while the host bypasses the plug-in (the way the
     // framework's hosting does it, or through the bypass parameter it publishes) or while the main
-    // power is off, then silence again: nothing of the tone may come back.
+    // power is off, or a pause in which the host stops processing, then silence again: nothing of
+    // the tone may come back.
     enum class Pause
     {
         hostCallsBypassedProcessing,
         hostBypassParameter,
-        mainPower
+        mainPower,
+        hostStopsProcessing
     };
     struct Case
     {
@@ -255,6 +259,7 @@ TEST (PluginHost, AfterTheHostsBypassOrThePowerSwitchSilenceInGivesSilenceOut)
         { "the host's bypassed processing", Pause::hostCallsBypassedProcessing },
         { "the host's bypass parameter", Pause::hostBypassParameter },
         { "the main power", Pause::mainPower },
+        { "the host stopping processing (setProcessing false, later true)", Pause::hostStopsProcessing },
     };
     constexpr int mainPowerIndex = 9;
     ASSERT_STREQ (expectedParameters[mainPowerIndex].name, "Main Power");
@@ -283,18 +288,34 @@ TEST (PluginHost, AfterTheHostsBypassOrThePowerSwitchSilenceInGivesSilenceOut)
             instance->processBlock (buffer, midi);
         }
 
-        if (c.pause != Pause::hostCallsBypassedProcessing)
-            pauseParameter->setValueNotifyingHost (pausedValue);
-        for (int block = 0; block < 188; ++block)
+        if (c.pause == Pause::hostStopsProcessing)
         {
-            buffer.clear();
-            if (c.pause == Pause::hostCallsBypassedProcessing)
-                instance->processBlockBypassed (buffer, midi);
-            else
-                instance->processBlock (buffer, midi);
+            // Straight to the plug-in's processor interface: the framework's hosting has no call
+            // that stops processing without preparing again.
+            auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+            ASSERT_NE (component, nullptr);
+            Steinberg::Vst::IAudioProcessor* audioProcessor = nullptr;
+            ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &audioProcessor),
+                       Steinberg::kResultOk);
+            audioProcessor->setProcessing (false);
+            audioProcessor->setProcessing (true);
+            audioProcessor->release();
         }
-        if (c.pause != Pause::hostCallsBypassedProcessing)
-            pauseParameter->setValueNotifyingHost (1.0f - pausedValue);
+        else
+        {
+            if (c.pause != Pause::hostCallsBypassedProcessing)
+                pauseParameter->setValueNotifyingHost (pausedValue);
+            for (int block = 0; block < 188; ++block)
+            {
+                buffer.clear();
+                if (c.pause == Pause::hostCallsBypassedProcessing)
+                    instance->processBlockBypassed (buffer, midi);
+                else
+                    instance->processBlock (buffer, midi);
+            }
+            if (c.pause != Pause::hostCallsBypassedProcessing)
+                pauseParameter->setValueNotifyingHost (1.0f - pausedValue);
+        }
 
         float peak = 0.0f;
         for (int block = 0; block < 94; ++block)
@@ -306,6 +327,49 @@ TEST (PluginHost, AfterTheHostsBypassOrThePowerSwitchSilenceInGivesSilenceOut)
         EXPECT_LT (peak, 1.0e-5f) << juce::Decibels::gainToDecibels (peak) << " dBFS";
         instance->releaseResources();
     }
+}
+
+TEST (PluginHost, AMachineSwitchHandedOverWithoutSamplesFadesInTheNextBlock)
+{
+    // Hosts hand parameter changes over in calls without samples. A 60 Hz tone at -6 dBFS moves
+    // by about 0.02 from one sample to the next through a switch from type A to type B; a switch
+    // completed over no samples stopped A at once and started B from silence, a step of 0.65.
+    constexpr int typeBIndex = 11;
+    ASSERT_STREQ (expectedParameters[typeBIndex].name, "Type B");
+
+    auto instance = preparedInstance();
+    ASSERT_NE (instance, nullptr);
+
+    juce::AudioBuffer<float> buffer (2, 256), empty (2, 0);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    float previous = 0.0f, largestStep = 0.0f;
+    const auto playTone = [&] (int numBlocks, bool measure)
+    {
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                buffer.setSample (0, i, (float) (0.5 * std::sin (phase)));
+                buffer.setSample (1, i, (float) (0.5 * std::sin (phase)));
+                phase += juce::MathConstants<double>::twoPi * 60.0 / 48000.0;
+            }
+            instance->processBlock (buffer, midi);
+            for (int i = 0; i < 256; ++i)
+            {
+                if (measure)
+                    largestStep = std::max (largestStep, std::abs (buffer.getSample (0, i) - previous));
+                previous = buffer.getSample (0, i);
+            }
+        }
+    };
+
+    playTone (188, false);
+    instance->getParameters()[typeBIndex]->setValueNotifyingHost (1.0f);
+    instance->processBlock (empty, midi);
+    playTone (4, true);
+    EXPECT_LT (largestStep, 0.1f);
+    instance->releaseResources();
 }
 
 bool isFiniteAndNormal (float x)

@@ -236,7 +236,10 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
     if (stagesHoldOldSound)
     {
+        // Clean stages hold no polarity to turn from: the old one is heard no more (the dry
+        // signal was, or nothing), and turning from it would cut a notch into the first block.
         clearStages();
+        playedPolarity = settings.invert ? -1.0f : 1.0f;
         stagesHoldOldSound = false;
     }
 

@@ -173,6 +173,84 @@ TEST (FreshStart, TheChainDoesNotReplayItsOldSoundWhenThePowerOrTheHostBypassEnd
     }
 }
 
+TEST (FreshStart, AMachineSwitchDuringAPauseStartsOnTheNewPolarity)
+{
+    // Types D to F play the signal in opposite polarity to A to C; a switch between them in play
+    // turns the polarity through zero over the switch block. After a pause the stages start clean
+    // and the old polarity is heard no more (the dry signal was, or nothing), so turning from it
+    // cut a notch into the first block: the peak of a 1 kHz tone at -6 dBFS fell to between 0.04
+    // and 0.08 in one of its periods after such a switch in the pause, against 0.43 for a switch
+    // from A to B.
+    enum class Pause
+    {
+        power,
+        hostBypass,
+        hostStopsProcessing
+    };
+    struct Case
+    {
+        const char* what;
+        int type, otherType;
+        Pause pause;
+    };
+    const Case cases[] = {
+        { "A -> D, power", 0, 3, Pause::power },
+        { "F -> C, host bypass", 5, 2, Pause::hostBypass },
+        { "A -> D, host stops processing", 0, 3, Pause::hostStopsProcessing },
+        { "A -> B, host stops processing (same polarity)", 0, 1, Pause::hostStopsProcessing },
+    };
+
+    constexpr int blockLength = 512, period = 48; // one period of the tone
+    for (const auto& c : cases)
+    {
+        MorvaneAudioProcessor processor;
+        auto& tree = processor.getValueTreeState();
+        selectMachine (tree, c.type, true);
+        processor.prepareToPlay (sampleRate, blockLength);
+
+        EngineTest::Sine tone (1000.0, 0.5f, sampleRate);
+        juce::AudioBuffer<float> buffer (2, blockLength);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 100; ++block)
+        {
+            tone.fill (buffer);
+            processor.processBlock (buffer, midi);
+        }
+
+        selectMachine (tree, c.otherType, true);
+        switch (c.pause)
+        {
+            case Pause::power:
+                EngineTest::setParameter (tree, id::power, 0.0f);
+                tone.fill (buffer);
+                processor.processBlock (buffer, midi);
+                EngineTest::setParameter (tree, id::power, 1.0f);
+                break;
+            case Pause::hostBypass:
+                tone.fill (buffer);
+                processor.processBlockBypassed (buffer, midi);
+                break;
+            case Pause::hostStopsProcessing:
+                processor.reset();
+                break;
+        }
+
+        // The lowest peak of a period of the tone in the first blocks after the pause, past the
+        // first period, in which the clean machines build up.
+        float lowest = 1.0f;
+        for (int block = 0; block < 3; ++block)
+        {
+            tone.fill (buffer);
+            processor.processBlock (buffer, midi);
+            for (int start = block == 0 ? period : 0; start + period <= blockLength; start += period)
+                lowest = std::min (lowest, buffer.getMagnitude (0, start, period));
+        }
+
+        RecordProperty (c.what, juce::String (lowest, 3).toStdString());
+        EXPECT_GT (lowest, 0.3f) << c.what;
+    }
+}
+
 TEST (FreshStart, APauseThatHeldNoSamplesLeavesTheChainPlayingOn)
 {
     // Hosts send blocks without samples (to hand over parameter changes, say). The power off or

@@ -229,11 +229,10 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
-    if (pausedByHost.load (std::memory_order_relaxed))
-    {
-        pausedByHost.store (false, std::memory_order_relaxed);
+    // Read and cleared in one step: a host reset from another thread between a separate read and
+    // clear would be lost, and that pause's sound would come back.
+    if (pausedByHost.exchange (false, std::memory_order_relaxed))
         stagesHoldOldSound = true;
-    }
     if (stagesHoldOldSound)
     {
         // Clean stages hold no polarity to turn from: the old one is heard no more (the dry
